@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds Corvane in ./build (or $CORVANE_BUILD_DIR). Builds never overlap on this
+# machine: they queue on one lock. Extra arguments are build targets.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${CORVANE_BUILD_DIR:-$here/build}"
+exec 9>/tmp/corvane-build.lock
+flock 9
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+if (($#)); then
+  cmake --build "$build" -- -j"$(nproc)" "$@"
+else
+  cmake --build "$build" -- -j"$(nproc)"
+fi

@@ -1,0 +1,19 @@
+#pragma once
+// Bounds that keep a damaged or hostile file from taking unbounded memory or time.
+#include <cstdint>
+
+namespace corvane::limits {
+
+// Largest inflated size of one part of a workbook.
+constexpr std::uint64_t kMaxPartBytes = 4ULL << 30;
+// Inflated/compressed ratio above which a large part is taken for a zip bomb.
+constexpr std::uint64_t kMaxRatio = 1000;
+constexpr std::uint64_t kRatioCheckFrom = 16ULL << 20;
+// Shared-string table: entries and total characters.
+constexpr std::uint64_t kMaxSharedStrings = 20'000'000;
+constexpr std::uint64_t kMaxSharedStringBytes = 1ULL << 30;
+// Rows and columns of a sheet (Excel's own limits).
+constexpr std::uint64_t kMaxRows = 1'048'576;
+constexpr std::uint64_t kMaxColumns = 16'384;
+
+}  // namespace corvane::limits

@@ -1,0 +1,395 @@
+#include "data/xlsx_reader.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "data/dates.h"
+#include "data/limits.h"
+#include "data/number_formats.h"
+#include "data/read_error.h"
+#include "data/sheet_builder.h"
+#include "data/xml_stream.h"
+#include "data/zip_archive.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kWhat = "una cartella di lavoro Excel (xlsx)";
+
+struct SheetRef {
+    std::string name;
+    std::string part;
+};
+
+struct Workbook {
+    std::vector<SheetRef> sheets;
+    bool date1904 = false;
+    std::string shared_strings_part;
+    std::string styles_part;
+};
+
+std::string dir_of(const std::string& part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// Resolves a relationship target against the folder of the part that owns it.
+std::string resolve_target(const std::string& base_dir, const std::string& target) {
+    if (!target.empty() && target.front() == '/') return target.substr(1);
+    std::filesystem::path p = std::filesystem::path(base_dir) / target;
+    std::string s = p.lexically_normal().generic_string();
+    while (s.rfind("../", 0) == 0) s.erase(0, 3);
+    return s;
+}
+
+template <typename Handler>
+void parse_part(const ZipArchive& zip, const std::string& part, Handler&& setup) {
+    XmlStream xml(part);
+    setup(xml);
+    zip.stream(part, [&](const char* p, std::size_t n) { xml.feed(p, n); });
+    xml.finish();
+}
+
+struct Relationship {
+    std::string type;
+    std::string target;
+};
+
+std::unordered_map<std::string, Relationship> read_rels(const ZipArchive& zip, const std::string& rels_part,
+                                                        const std::string& base_dir) {
+    std::unordered_map<std::string, Relationship> out;
+    if (!zip.has(rels_part)) return out;
+    parse_part(zip, rels_part, [&](XmlStream& xml) {
+        xml.on_start = [&](std::string_view name, XmlStream::Attrs a) {
+            if (name != "Relationship") return;
+            const char* id = XmlStream::attr(a, "Id");
+            const char* target = XmlStream::attr(a, "Target");
+            const char* type = XmlStream::attr(a, "Type");
+            if (!id || !target) return;
+            out[id] = Relationship{type ? type : "", resolve_target(base_dir, target)};
+        };
+    });
+    return out;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool truthy(const char* v) { return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0); }
+
+Workbook read_workbook_info(const ZipArchive& zip) {
+    std::string workbook_part = "xl/workbook.xml";
+    for (const auto& [id, rel] : read_rels(zip, "_rels/.rels", ""))
+        if (ends_with(rel.type, "/officeDocument")) workbook_part = rel.target;
+    if (!zip.has(workbook_part)) throw ReadError("Il file non è " + std::string(kWhat) + " valido: manca il workbook");
+
+    const auto rels = read_rels(zip, dir_of(workbook_part) + "_rels/" +
+                                         std::filesystem::path(workbook_part).filename().string() + ".rels",
+                                dir_of(workbook_part));
+    Workbook wb;
+    for (const auto& [id, rel] : rels) {
+        if (ends_with(rel.type, "/sharedStrings")) wb.shared_strings_part = rel.target;
+        if (ends_with(rel.type, "/styles")) wb.styles_part = rel.target;
+    }
+    parse_part(zip, workbook_part, [&](XmlStream& xml) {
+        xml.on_start = [&](std::string_view name, XmlStream::Attrs a) {
+            if (name == "workbookPr") {
+                wb.date1904 = truthy(XmlStream::attr(a, "date1904"));
+            } else if (name == "sheet") {
+                const char* n = XmlStream::attr(a, "name");
+                const char* rid = XmlStream::attr(a, "id");
+                if (!n || !rid) return;
+                auto it = rels.find(rid);
+                if (it == rels.end()) return;
+                wb.sheets.push_back(SheetRef{n, it->second.target});
+            }
+        };
+    });
+    return wb;
+}
+
+// Which cell styles (by xf index) show numbers as dates.
+std::vector<bool> read_date_styles(const ZipArchive& zip, const std::string& part) {
+    std::vector<bool> out;
+    if (part.empty() || !zip.has(part)) return out;
+    std::unordered_map<int, bool> custom;
+    bool in_cell_xfs = false;
+    parse_part(zip, part, [&](XmlStream& xml) {
+        xml.on_start = [&](std::string_view name, XmlStream::Attrs a) {
+            if (name == "numFmt") {
+                const char* id = XmlStream::attr(a, "numFmtId");
+                const char* code = XmlStream::attr(a, "formatCode");
+                if (id && code) custom[std::atoi(id)] = is_date_format_code(code);
+            } else if (name == "cellXfs") {
+                in_cell_xfs = true;
+            } else if (name == "xf" && in_cell_xfs) {
+                const char* id = XmlStream::attr(a, "numFmtId");
+                const int fmt = id ? std::atoi(id) : 0;
+                auto it = custom.find(fmt);
+                out.push_back(it != custom.end() ? it->second : is_builtin_date_format(fmt));
+            }
+        };
+        xml.on_end = [&](std::string_view name) {
+            if (name == "cellXfs") in_cell_xfs = false;
+        };
+    });
+    return out;
+}
+
+std::vector<const std::string*> read_shared_strings(const ZipArchive& zip, const std::string& part, StringPool& pool) {
+    std::vector<const std::string*> out;
+    if (part.empty() || !zip.has(part)) return out;
+    std::string current;
+    bool in_t = false;
+    int in_phonetic = 0;
+    std::uint64_t total_bytes = 0;
+    parse_part(zip, part, [&](XmlStream& xml) {
+        xml.on_start = [&](std::string_view name, XmlStream::Attrs) {
+            if (name == "si") {
+                current.clear();
+            } else if (name == "t") {
+                in_t = in_phonetic == 0;
+            } else if (name == "rPh") {
+                ++in_phonetic;
+            }
+        };
+        xml.on_end = [&](std::string_view name) {
+            if (name == "t") {
+                in_t = false;
+            } else if (name == "rPh") {
+                --in_phonetic;
+            } else if (name == "si") {
+                if (out.size() >= limits::kMaxSharedStrings)
+                    throw ReadError("Tabella delle stringhe condivise troppo grande");
+                out.push_back(pool.intern(current));
+            }
+        };
+        xml.on_text = [&](const char* s, int len) {
+            if (!in_t) return;
+            total_bytes += static_cast<std::uint64_t>(len);
+            if (total_bytes > limits::kMaxSharedStringBytes)
+                throw ReadError("Tabella delle stringhe condivise troppo grande");
+            current.append(s, static_cast<std::size_t>(len));
+        };
+    });
+    return out;
+}
+
+// "AB12" -> column 27 (zero-based), row 12. Returns false when malformed.
+bool parse_ref(const char* ref, std::size_t& col, std::size_t& row) {
+    std::size_t c = 0;
+    const char* p = ref;
+    while (*p >= 'A' && *p <= 'Z') {
+        c = c * 26 + static_cast<std::size_t>(*p - 'A' + 1);
+        if (c > limits::kMaxColumns) return false;
+        ++p;
+    }
+    if (p == ref || c == 0) return false;
+    std::size_t r = 0;
+    auto res = std::from_chars(p, p + std::strlen(p), r);
+    if (res.ec != std::errc() || r == 0 || r > limits::kMaxRows) return false;
+    col = c - 1;
+    row = r;
+    return true;
+}
+
+class SheetParser {
+public:
+    SheetParser(SheetBuilder& builder, const std::vector<const std::string*>& strings,
+                const std::vector<bool>& date_styles, bool date1904)
+        : b_(builder), strings_(strings), date_styles_(date_styles), date1904_(date1904) {}
+
+    void attach(XmlStream& xml) {
+        xml_ = &xml;
+        xml.on_start = [this](std::string_view name, XmlStream::Attrs a) { start(name, a); };
+        xml.on_end = [this](std::string_view name) { end(name); };
+        xml.on_text = [this](const char* s, int len) {
+            if (capture_) value_.append(s, static_cast<std::size_t>(len));
+        };
+    }
+
+private:
+    enum class Type { Number, Shared, Str, Inline, Bool, Error, Date };
+
+    void start(std::string_view name, XmlStream::Attrs a) {
+        if (name == "row") {
+            const char* r = XmlStream::attr(a, "r");
+            std::size_t rr = 0;
+            if (r && std::from_chars(r, r + std::strlen(r), rr).ec == std::errc() && rr > 0 && rr <= limits::kMaxRows)
+                row_ = rr;
+            else
+                ++row_;
+            col_ = static_cast<std::size_t>(-1);
+        } else if (name == "c") {
+            const char* r = XmlStream::attr(a, "r");
+            std::size_t cc = 0, rr = 0;
+            if (r && parse_ref(r, cc, rr)) {
+                col_ = cc;
+                if (rr != row_) row_ = rr;
+            } else {
+                ++col_;
+                if (col_ >= limits::kMaxColumns) throw ReadError("Colonna fuori dai limiti del foglio");
+            }
+            const char* s = XmlStream::attr(a, "s");
+            style_ = s ? std::atoi(s) : 0;
+            type_ = type_of(XmlStream::attr(a, "t"));
+            value_.clear();
+            has_value_ = false;
+            in_is_ = false;
+        } else if (name == "v") {
+            capture_ = true;
+            has_value_ = true;
+        } else if (name == "is") {
+            in_is_ = true;
+            has_value_ = true;
+        } else if (name == "t" && in_is_ && phonetic_ == 0) {
+            capture_ = true;
+        } else if (name == "rPh") {
+            ++phonetic_;
+        }
+    }
+
+    void end(std::string_view name) {
+        if (name == "v" || name == "t") {
+            capture_ = false;
+        } else if (name == "rPh") {
+            --phonetic_;
+        } else if (name == "is") {
+            in_is_ = false;
+        } else if (name == "c") {
+            if (has_value_) b_.cell(row_, col_, convert());
+        } else if (name == "row") {
+            if (b_.full()) xml_->stop();
+        }
+    }
+
+    static Type type_of(const char* t) {
+        if (!t || std::strcmp(t, "n") == 0) return Type::Number;
+        if (std::strcmp(t, "s") == 0) return Type::Shared;
+        if (std::strcmp(t, "str") == 0) return Type::Str;
+        if (std::strcmp(t, "inlineStr") == 0) return Type::Inline;
+        if (std::strcmp(t, "b") == 0) return Type::Bool;
+        if (std::strcmp(t, "e") == 0) return Type::Error;
+        if (std::strcmp(t, "d") == 0) return Type::Date;
+        return Type::Str;
+    }
+
+    Cell convert() {
+        switch (type_) {
+            case Type::Shared: {
+                std::size_t idx = 0;
+                if (std::from_chars(value_.data(), value_.data() + value_.size(), idx).ec != std::errc() ||
+                    idx >= strings_.size())
+                    throw ReadError("Riferimento a una stringa condivisa inesistente");
+                const std::string* s = strings_[idx];
+                return s->empty() ? Cell() : Cell::text(s);
+            }
+            case Type::Str:
+            case Type::Inline: return value_.empty() ? Cell() : b_.text(value_);
+            case Type::Bool: return Cell::boolean(value_ == "1" || value_ == "true");
+            case Type::Error: return Cell();
+            case Type::Date: {
+                auto ms = parse_date_text(value_, DateOrder::DayFirst);
+                return ms ? Cell::datetime(*ms) : Cell();
+            }
+            case Type::Number: {
+                const char* p = value_.data();
+                const char* e = p + value_.size();
+                while (p < e && *p == ' ') ++p;
+                if (p == e) return Cell();
+                double v = 0;
+                if (std::from_chars(p, e, v).ec != std::errc()) return b_.text(value_);
+                if (style_ >= 0 && static_cast<std::size_t>(style_) < date_styles_.size() && date_styles_[style_] &&
+                    v >= 0 && v < 2958466)
+                    return Cell::datetime(excel_serial_to_ms(v, date1904_));
+                return Cell::number(v);
+            }
+        }
+        return Cell();
+    }
+
+    SheetBuilder& b_;
+    const std::vector<const std::string*>& strings_;
+    const std::vector<bool>& date_styles_;
+    bool date1904_;
+    XmlStream* xml_ = nullptr;
+    std::size_t row_ = 0;
+    std::size_t col_ = 0;
+    int style_ = 0;
+    Type type_ = Type::Number;
+    std::string value_;
+    bool capture_ = false;
+    bool has_value_ = false;
+    bool in_is_ = false;
+    int phonetic_ = 0;
+};
+
+struct OpenWorkbook {
+    ZipArchive zip;
+    Workbook info;
+    std::vector<bool> date_styles;
+    std::shared_ptr<StringPool> pool = std::make_shared<StringPool>();
+    std::vector<const std::string*> strings;
+    bool strings_loaded = false;
+
+    explicit OpenWorkbook(const std::string& path) : zip(path, kWhat), info(read_workbook_info(zip)) {
+        date_styles = read_date_styles(zip, info.styles_part);
+    }
+
+    Table read_sheet(std::size_t index, const ReadOptions& options) {
+        if (!strings_loaded) {
+            strings = read_shared_strings(zip, info.shared_strings_part, *pool);
+            strings_loaded = true;
+        }
+        SheetBuilder builder(options, pool);
+        SheetParser parser(builder, strings, date_styles, info.date1904);
+        const std::string& part = info.sheets.at(index).part;
+        if (!zip.has(part)) throw ReadError("Foglio mancante nel file: " + info.sheets[index].name);
+        parse_part(zip, part, [&](XmlStream& xml) { parser.attach(xml); });
+        return builder.finish();
+    }
+
+    std::size_t select(const ReadOptions& options) const {
+        if (info.sheets.empty()) throw ReadError("La cartella di lavoro non contiene fogli");
+        if (auto* byi = std::get_if<SheetByIndex>(&options.sheet)) {
+            if (byi->index < 0 || static_cast<std::size_t>(byi->index) >= info.sheets.size())
+                throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: il file ha " +
+                                std::to_string(info.sheets.size()) + " fogli");
+            return static_cast<std::size_t>(byi->index);
+        }
+        if (auto* byn = std::get_if<SheetByName>(&options.sheet)) {
+            for (std::size_t i = 0; i < info.sheets.size(); ++i)
+                if (info.sheets[i].name == byn->name) return i;
+            throw ReadError("Foglio '" + byn->name + "' non trovato");
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+Table read_xlsx(const std::string& path, const ReadOptions& options) {
+    OpenWorkbook wb(path);
+    return wb.read_sheet(wb.select(options), options);
+}
+
+std::vector<NamedTable> read_xlsx_all(const std::string& path, const ReadOptions& options) {
+    OpenWorkbook wb(path);
+    std::vector<NamedTable> out;
+    for (std::size_t i = 0; i < wb.info.sheets.size(); ++i)
+        out.push_back(NamedTable{wb.info.sheets[i].name, wb.read_sheet(i, options)});
+    return out;
+}
+
+std::vector<std::string> xlsx_sheet_names(const std::string& path) {
+    OpenWorkbook wb(path);
+    std::vector<std::string> out;
+    for (const auto& s : wb.info.sheets) out.push_back(s.name);
+    return out;
+}
+
+}  // namespace corvane

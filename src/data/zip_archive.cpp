@@ -1,0 +1,81 @@
+#include "data/zip_archive.h"
+
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "data/limits.h"
+#include "data/read_error.h"
+
+namespace corvane {
+
+namespace {
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+}  // namespace
+
+ZipArchive::ZipArchive(const std::string& path, const std::string& what_it_is) : path_(path) {
+    if (!std::filesystem::exists(path)) throw ReadError("File non trovato: " + path);
+    int err = 0;
+    archive_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!archive_) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        std::string why = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw ReadError("Il file " + file_name(path) + " non è " + what_it_is + " valido (" + why + ")");
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (archive_) zip_discard(archive_);
+}
+
+std::optional<std::int64_t> ZipArchive::locate(std::string_view name) const {
+    std::string n(name);
+    if (!n.empty() && n.front() == '/') n.erase(0, 1);
+    zip_int64_t idx = zip_name_locate(archive_, n.c_str(), 0);
+    if (idx < 0) idx = zip_name_locate(archive_, n.c_str(), ZIP_FL_NOCASE);
+    if (idx < 0) return std::nullopt;
+    return idx;
+}
+
+bool ZipArchive::has(std::string_view name) const { return locate(name).has_value(); }
+
+void ZipArchive::stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const {
+    const auto idx = locate(name);
+    if (!idx) throw ReadError("Parte mancante nel file " + file_name(path_) + ": " + std::string(name));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, *idx, 0, &st) != 0)
+        throw ReadError("Parte illeggibile nel file " + file_name(path_) + ": " + std::string(name));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > limits::kMaxPartBytes)
+        throw ReadError("Il file " + file_name(path_) + " è troppo grande da decomprimere: " + std::string(name));
+    if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) && st.size > limits::kRatioCheckFrom &&
+        st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits::kMaxRatio)
+        throw ReadError("Il file " + file_name(path_) + " ha un rapporto di compressione anomalo (possibile zip bomb)");
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(archive_, *idx, 0), &zip_fclose);
+    if (!f) throw ReadError("Parte illeggibile nel file " + file_name(path_) + ": " + std::string(name));
+    std::vector<char> buf(1 << 16);
+    std::uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f.get(), buf.data(), buf.size());
+        if (n < 0)
+            throw ReadError("Il file " + file_name(path_) + " è danneggiato (" +
+                            zip_error_strerror(zip_file_get_error(f.get())) + ")");
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limits::kMaxPartBytes || ((st.valid & ZIP_STAT_SIZE) && total > st.size))
+            throw ReadError("Il file " + file_name(path_) + " è troppo grande da decomprimere: " + std::string(name));
+        sink(buf.data(), static_cast<std::size_t>(n));
+    }
+}
+
+std::string ZipArchive::read_all(std::string_view name) const {
+    std::string out;
+    stream(name, [&](const char* p, std::size_t n) { out.append(p, n); });
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,32 @@
+#pragma once
+// A read-only zip archive whose parts are inflated in bounded chunks.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+namespace corvane {
+
+class ZipArchive {
+public:
+    // Throws ReadError with `what_it_is` in the message when the file is not a readable zip.
+    ZipArchive(const std::string& path, const std::string& what_it_is);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    bool has(std::string_view name) const;
+    // Calls `sink` with successive chunks of the inflated part. Refuses absurd sizes and ratios.
+    void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const;
+    std::string read_all(std::string_view name) const;
+
+private:
+    std::optional<std::int64_t> locate(std::string_view name) const;
+    zip* archive_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace corvane
