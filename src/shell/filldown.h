@@ -1,0 +1,40 @@
+#pragma once
+// The fill-down step run before the universal file is read: a spreadsheet engine clears the
+// autofilters and print areas, copies the formulas of J2:AE2 down to the last row of column A,
+// recalculates and saves. The step never fails the load: its failures end in a "WARNING:" line.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+struct FillDownResult {
+    std::optional<long> last_row;        // last non-empty row of column A, when the engine got there
+    bool filled = false;                 // J2:AE2 copied down
+    bool saved = false;                  // the workbook was saved
+    std::optional<std::string> warning;  // the error of a failed step
+};
+
+// Writes one console line ("STATUS: ...", "WARNING: ...").
+using ConsoleSink = std::function<void(const std::string&)>;
+
+class FillDownEngine {
+public:
+    virtual ~FillDownEngine() = default;
+    // Works on the workbook at `path`; writes its "STATUS:" lines through `console`. Must not
+    // throw and must not write the "WARNING:" line itself: run_filldown_step does.
+    virtual FillDownResult run(const std::string& path, const ConsoleSink& console) = 0;
+};
+
+// The engine of this machine (LibreOffice when present, otherwise one that fails at its first
+// call). Tests may install another.
+FillDownEngine& filldown_engine();
+void set_filldown_engine(std::unique_ptr<FillDownEngine> engine);
+
+// The whole step: "STATUS: Processamento Excel per fill-down formule: {name}", the engine's
+// work, and the "WARNING: Errore durante automazione Excel (il caricamento proseguirà): {error}"
+// line on failure. Never throws.
+FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& console);
+
+}  // namespace corvane
