@@ -7,7 +7,7 @@ namespace corvane::limits {
 // Largest inflated size of one part of a workbook.
 constexpr std::uint64_t kMaxPartBytes = 4ULL << 30;
 // Inflated/compressed ratio above which a large part is taken for a zip bomb.
-constexpr std::uint64_t kMaxRatio = 1000;
+constexpr std::uint64_t kMaxRatio = 500;
 constexpr std::uint64_t kRatioCheckFrom = 16ULL << 20;
 // Shared-string table: entries and total characters.
 constexpr std::uint64_t kMaxSharedStrings = 20'000'000;
