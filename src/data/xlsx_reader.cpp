@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "data/dates.h"
+#include "data/fast_xml.h"
 #include "data/limits.h"
 #include "data/number_formats.h"
 #include "data/read_error.h"
@@ -179,70 +180,66 @@ std::vector<const std::string*> read_shared_strings(const ZipArchive& zip, const
     return out;
 }
 
+
+std::string_view find_attr(const std::vector<XmlAttr>& attrs, std::string_view name) {
+    for (const auto& a : attrs)
+        if (a.name == name) return a.value;
+    return {};
+}
+
 // "AB12" -> column 27 (zero-based), row 12. Returns false when malformed.
-bool parse_ref(const char* ref, std::size_t& col, std::size_t& row) {
-    std::size_t c = 0;
-    const char* p = ref;
-    while (*p >= 'A' && *p <= 'Z') {
-        c = c * 26 + static_cast<std::size_t>(*p - 'A' + 1);
+bool parse_ref_view(std::string_view ref, std::size_t& col, std::size_t& row) {
+    std::size_t i = 0, c = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') {
+        c = c * 26 + static_cast<std::size_t>(ref[i] - 'A' + 1);
         if (c > limits::kMaxColumns) return false;
-        ++p;
+        ++i;
     }
-    if (p == ref || c == 0) return false;
+    if (i == 0) return false;
     std::size_t r = 0;
-    auto res = std::from_chars(p, p + std::strlen(p), r);
-    if (res.ec != std::errc() || r == 0 || r > limits::kMaxRows) return false;
+    auto res = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+    if (res.ec != std::errc() || res.ptr != ref.data() + ref.size() || r == 0 || r > limits::kMaxRows) return false;
     col = c - 1;
     row = r;
     return true;
 }
 
-class SheetParser {
+class SheetParser : public FastXmlHandler {
 public:
     SheetParser(SheetBuilder& builder, const std::vector<const std::string*>& strings,
                 const std::vector<bool>& date_styles, bool date1904)
         : b_(builder), strings_(strings), date_styles_(date_styles), date1904_(date1904) {}
 
-    void attach(XmlStream& xml) {
-        xml_ = &xml;
-        xml.on_start = [this](std::string_view name, XmlStream::Attrs a) { start(name, a); };
-        xml.on_end = [this](std::string_view name) { end(name); };
-        xml.on_text = [this](const char* s, int len) {
-            if (capture_) value_.append(s, static_cast<std::size_t>(len));
-        };
-    }
-
-private:
-    enum class Type { Number, Shared, Str, Inline, Bool, Error, Date };
-
-    void start(std::string_view name, XmlStream::Attrs a) {
-        if (name == "row") {
-            const char* r = XmlStream::attr(a, "r");
-            std::size_t rr = 0;
-            if (r && std::from_chars(r, r + std::strlen(r), rr).ec == std::errc() && rr > 0 && rr <= limits::kMaxRows)
-                row_ = rr;
-            else
-                ++row_;
-            col_ = static_cast<std::size_t>(-1);
-        } else if (name == "c") {
-            const char* r = XmlStream::attr(a, "r");
+    void start(std::string_view name, const std::vector<XmlAttr>& a) override {
+        if (name == "c") {
             std::size_t cc = 0, rr = 0;
-            if (r && parse_ref(r, cc, rr)) {
+            const auto r = find_attr(a, "r");
+            if (!r.empty() && parse_ref_view(r, cc, rr)) {
                 col_ = cc;
-                if (rr != row_) row_ = rr;
+                row_ = rr;
             } else {
                 ++col_;
                 if (col_ >= limits::kMaxColumns) throw ReadError("Colonna fuori dai limiti del foglio");
             }
-            const char* s = XmlStream::attr(a, "s");
-            style_ = s ? std::atoi(s) : 0;
-            type_ = type_of(XmlStream::attr(a, "t"));
+            const auto s = find_attr(a, "s");
+            style_ = 0;
+            if (!s.empty()) std::from_chars(s.data(), s.data() + s.size(), style_);
+            type_ = type_of(find_attr(a, "t"));
             value_.clear();
             has_value_ = false;
             in_is_ = false;
         } else if (name == "v") {
             capture_ = true;
             has_value_ = true;
+        } else if (name == "row") {
+            const auto r = find_attr(a, "r");
+            std::size_t rr = 0;
+            if (!r.empty() && std::from_chars(r.data(), r.data() + r.size(), rr).ec == std::errc() && rr > 0 &&
+                rr <= limits::kMaxRows)
+                row_ = rr;
+            else
+                ++row_;
+            col_ = static_cast<std::size_t>(-1);
         } else if (name == "is") {
             in_is_ = true;
             has_value_ = true;
@@ -253,28 +250,35 @@ private:
         }
     }
 
-    void end(std::string_view name) {
+    void end(std::string_view name) override {
         if (name == "v" || name == "t") {
             capture_ = false;
+        } else if (name == "c") {
+            if (has_value_) b_.cell(row_, col_, convert());
         } else if (name == "rPh") {
             --phonetic_;
         } else if (name == "is") {
             in_is_ = false;
-        } else if (name == "c") {
-            if (has_value_) b_.cell(row_, col_, convert());
-        } else if (name == "row") {
-            if (b_.full()) xml_->stop();
         }
     }
 
-    static Type type_of(const char* t) {
-        if (!t || std::strcmp(t, "n") == 0) return Type::Number;
-        if (std::strcmp(t, "s") == 0) return Type::Shared;
-        if (std::strcmp(t, "str") == 0) return Type::Str;
-        if (std::strcmp(t, "inlineStr") == 0) return Type::Inline;
-        if (std::strcmp(t, "b") == 0) return Type::Bool;
-        if (std::strcmp(t, "e") == 0) return Type::Error;
-        if (std::strcmp(t, "d") == 0) return Type::Date;
+    void text(std::string_view piece) override {
+        if (capture_) value_.append(piece);
+    }
+
+    bool done() const override { return b_.full(); }
+
+private:
+    enum class Type { Number, Shared, Str, Inline, Bool, Error, Date };
+
+    static Type type_of(std::string_view t) {
+        if (t.empty() || t == "n") return Type::Number;
+        if (t == "s") return Type::Shared;
+        if (t == "str") return Type::Str;
+        if (t == "inlineStr") return Type::Inline;
+        if (t == "b") return Type::Bool;
+        if (t == "e") return Type::Error;
+        if (t == "d") return Type::Date;
         return Type::Str;
     }
 
@@ -316,7 +320,6 @@ private:
     const std::vector<const std::string*>& strings_;
     const std::vector<bool>& date_styles_;
     bool date1904_;
-    XmlStream* xml_ = nullptr;
     std::size_t row_ = 0;
     std::size_t col_ = 0;
     int style_ = 0;
@@ -349,7 +352,9 @@ struct OpenWorkbook {
         SheetParser parser(builder, strings, date_styles, info.date1904);
         const std::string& part = info.sheets.at(index).part;
         if (!zip.has(part)) throw ReadError("Foglio mancante nel file: " + info.sheets[index].name);
-        parse_part(zip, part, [&](XmlStream& xml) { parser.attach(xml); });
+        FastXmlScanner xml(parser, part);
+        zip.stream(part, [&](const char* p, std::size_t n) { xml.feed(p, n); });
+        xml.finish();
         return builder.finish();
     }
 
