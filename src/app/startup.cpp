@@ -1,0 +1,75 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <exception>
+#include <iostream>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include "app/tools.h"
+#include "common/scrolled_frame_guard.h"
+#include "common/theme.h"
+#include "shell/console.h"
+#include "shell/global_state.h"
+#include "shell/main_window.h"
+#include "shell/ui_widgets.h"
+
+namespace corvane {
+
+QString missing_runtime_component() {
+    if (!zip_libzip_version() || !*zip_libzip_version()) return QStringLiteral("lettore xlsx (libzip)");
+    if (!lxw_version() || !*lxw_version()) return QStringLiteral("scrittore xlsx (libxlsxwriter)");
+    return {};
+}
+
+int run_program(QApplication& app, const QStringList& arguments) {
+    const QString missing = missing_runtime_component();
+    if (!missing.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Errore Avvio"),
+                              QStringLiteral("Modulo mancante nell'eseguibile: ") + missing);
+        return 1;
+    }
+    patch_scrolled_frame(app);
+    reset_global_state();
+    register_all_tools();
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("--pdf-reader")) return run_reader(app, arguments);
+    return run_suite(app);
+}
+
+int run_suite(QApplication& app) {
+    apply_dark_theme(app);
+    MainWindow window;
+    MAIN_WINDOW = &window;
+    window.show();
+    const int status = app.exec();
+    MAIN_WINDOW = nullptr;
+    return status;
+}
+
+int run_reader(QApplication& app, const QStringList& arguments) {
+    try {
+        console_line("DEBUG: Avvio lettore PDF");
+        apply_reader_theme(app);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("VAR Ovedo 2026 - Consulta RCP"));
+        window.setStyleSheet(QStringLiteral("background: #1a1a1a;"));
+        ReaderApp* reader = make_reader(&window);
+        console_line("DEBUG: Lettore PDF pronto");
+        if (arguments.size() > 2 && QFileInfo::exists(arguments.at(2)) && reader) reader->load_file_from_path(arguments.at(2));
+        window.show();
+        app.exec();
+        return 0;
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Errore PDF Reader"),
+                              QStringLiteral("Errore critico nel processo del lettore PDF:\n\nDettaglio: %1\n\nTraceback:\n%2")
+                                  .arg(QString::fromUtf8(e.what()), QStringLiteral("(non disponibile)")));
+        return 1;
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,15 @@
+#pragma once
+// Every tool built into the program registers here, and the SmPC reader is made here.
+#include <QWidget>
+
+#include "common/tool_app.h"
+
+namespace corvane {
+
+using ReaderApp = ToolApp;
+
+void register_all_tools();
+// The reader window's content; nullptr while the reader is not built in.
+ReaderApp* make_reader(QWidget* window);
+
+}  // namespace corvane
