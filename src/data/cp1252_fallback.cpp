@@ -19,7 +19,7 @@ constexpr Stand kStands[] = {
     {0x0132, "IJ"}, {0x0133, "ij"}, {0x0149, "'n"},
     {0x0218, "S"}, {0x0219, "s"}, {0x021A, "T"}, {0x021B, "t"},
     {0x02B9, "'"}, {0x02BA, "\""}, {0x02BC, "'"}, {0x02C7, "^"}, {0x02D0, ":"}, {0x02DA, "°"},
-    {0x037E, ";"}, {0x0387, "·"},
+    {0x037E, ";"}, {0x0387, "·"}, {0x03BC, "µ"},
     {0x2010, "-"}, {0x2011, "-"}, {0x2012, "-"}, {0x2015, "—"}, {0x2016, "||"}, {0x2017, "_"},
     {0x201B, "'"}, {0x201F, "\""}, {0x2023, "•"}, {0x2024, "."}, {0x2025, ".."}, {0x2027, "·"},
     {0x2028, "\n"}, {0x2029, "\n"}, {0x202F, " "},
@@ -81,7 +81,7 @@ constexpr char kLatinExtendedA[] =
     "lLlNnNnNn.NnOoOo"
     "Oo..RrRrRrSsSsSs"
     "..TtTtTtUuUuUuUu"
-    "UuUuWwYy.Zz..Zzs";
+    "UuUuWwYy.ZzZz..s";
 
 // Greek letters by their Italian names, from U+0391 (capitals) and U+03B1 (small letters).
 constexpr const char* kGreek[25] = {"alfa", "beta",  "gamma",   "delta", "epsilon", "zeta", "eta",

@@ -217,14 +217,16 @@ struct PdfTableWriter::State {
     void add(std::vector<Laid> cells) {
         if (!page) new_page();
         const double h = needed_height(cells, L.row_height_mm);
-        if (y + h > limit() + kEps && rows_on_page > 0) new_page();
+        // A row taller than any page could hold is split at once, from where this page ends.
+        const bool never_fits = h > limit() - L.margin_top_mm + kEps;
+        if (y + h > limit() + kEps && rows_on_page > 0 && !never_fits) new_page();
         if (y + h <= limit() + kEps) {
             draw_row(cells, h);
             ++rows_on_page;
             return;
         }
-        // Taller than what a page holds: as many lines of each cell as fit, then the rest on
-        // the next page.
+        if (limit() - y < L.row_height_mm) new_page();
+        // As many lines of each cell as fit, then the rest on the next page.
         while (true) {
             std::vector<Laid> part = cells;
             bool more = false;

@@ -20,12 +20,12 @@ enum class PdfAlign { Left, Center, Right };
 // How a cell looks. For a data cell the looks are laid on one another, each set field winning:
 // the table's cell_style, then the column's style, the row's style, the cell's own style.
 struct PdfCellStyle {
-    std::optional<Rgb> fill;  // unset: no fill
-    std::optional<Rgb> text_color;
-    std::optional<bool> bold;
-    std::optional<double> font_size;  // points
-    std::optional<PdfAlign> align;
-    std::optional<bool> border;  // a thin black frame
+    std::optional<Rgb> fill{};  // unset: no fill
+    std::optional<Rgb> text_color{};
+    std::optional<bool> bold{};
+    std::optional<double> font_size{};  // points
+    std::optional<PdfAlign> align{};
+    std::optional<bool> border{};  // a thin black frame
 
     bool operator==(const PdfCellStyle&) const = default;
 };
@@ -33,10 +33,10 @@ struct PdfCellStyle {
 PdfCellStyle merged(const PdfCellStyle& base, const PdfCellStyle& over);
 
 struct PdfColumn {
-    std::string title;
+    std::string title{};
     double width_mm = 30;
-    PdfCellStyle style;         // for the column's data cells
-    PdfCellStyle header_style;  // laid on the table's column_header_style for its header cell
+    PdfCellStyle style{};       // for the column's data cells
+    PdfCellStyle header_style{};  // laid on the table's column_header_style for its header cell
     // A text too long for the cell wraps onto more lines and the row grows to hold them.
     // Otherwise it stays on one line, cut at the cell's edge.
     bool wrap = false;
@@ -45,7 +45,7 @@ struct PdfColumn {
 // A line of the page header, drawn across the width between the side margins; a text too
 // long for one line wraps onto more lines of the same height.
 struct PdfTitleLine {
-    std::string text;
+    std::string text{};
     double height_mm = 10;
     double font_size = 12;
     bool bold = true;
@@ -62,11 +62,11 @@ struct PdfTableLayout {
     double margin_right_mm = 10;
     double margin_bottom_mm = 20;  // a row that would come nearer the bottom goes to a new page
 
-    std::vector<PdfTitleLine> title;
+    std::vector<PdfTitleLine> title{};
     PdfRepeat title_repeat = PdfRepeat::EveryPage;
     double space_after_title_mm = 5;
 
-    std::vector<PdfColumn> columns;  // left to right from the left margin
+    std::vector<PdfColumn> columns{};  // left to right from the left margin
 
     bool column_header = true;
     PdfRepeat column_header_repeat = PdfRepeat::FirstPage;
@@ -79,7 +79,7 @@ struct PdfTableLayout {
     double line_spacing = 1.15;   // distance between wrapped lines, in font sizes
     double border_width_mm = 0.2;
 
-    std::string document_title;  // the file's title property, when not empty
+    std::string document_title{};  // the file's title property, when not empty
 };
 
 class PdfTableWriter {

@@ -128,14 +128,17 @@ XlsxStyle merged(const XlsxStyle& base, const XlsxStyle& over) {
 
 struct XlsxWorkbookState {
     XlsxOptions options;
-    AtomicFile file;
+    std::string target;
+    std::optional<AtomicFile> file;  // emptied, and its temporary file removed, when a save fails
     lxw_workbook* wb = nullptr;
     std::deque<XlsxSheet> sheets;
     std::vector<std::string> folded_names;  // sheet names in lower case, for the unique check
     std::unordered_map<std::string, lxw_format*> formats;
     bool finished = false;
 
-    XlsxWorkbookState(std::string target, XlsxOptions o) : options(std::move(o)), file(std::move(target)) {}
+    XlsxWorkbookState(std::string t, XlsxOptions o) : options(std::move(o)), target(std::move(t)) {
+        file.emplace(target);
+    }
 
     lxw_format* format_for(const XlsxStyle& s) {
         if (is_plain(s)) return nullptr;
@@ -313,19 +316,19 @@ void XlsxSheet::freeze_panes(std::uint32_t row, std::uint16_t col) {
 
 XlsxWorkbook::XlsxWorkbook(std::string target, XlsxOptions options)
     : state_(std::make_unique<XlsxWorkbookState>(std::move(target), std::move(options))) {
-    probe_writable(state_->file.temp_path(), state_->file.target(), "Excel");
+    probe_writable(state_->file->temp_path(), state_->target, "Excel");
     lxw_workbook_options o{};
     o.constant_memory = state_->options.constant_memory ? LXW_TRUE : LXW_FALSE;
     o.use_zip64 = LXW_FALSE;
-    state_->wb = workbook_new_opt(state_->file.temp_path().c_str(), &o);
-    if (!state_->wb) fail("Memoria insufficiente per creare il file Excel \"" + state_->file.target() + "\".");
+    state_->wb = workbook_new_opt(state_->file->temp_path().c_str(), &o);
+    if (!state_->wb) fail("Memoria insufficiente per creare il file Excel \"" + state_->target + "\".");
 }
 
 XlsxWorkbook::~XlsxWorkbook() {
     if (state_ && !state_->finished && state_->wb) lxw_workbook_free(state_->wb);
 }
 
-const std::string& XlsxWorkbook::target() const { return state_->file.target(); }
+const std::string& XlsxWorkbook::target() const { return state_->target; }
 
 XlsxSheet& XlsxWorkbook::add_sheet(const std::string& name) {
     state_->require_open();
@@ -358,9 +361,14 @@ void XlsxWorkbook::save() {
     if (state_->sheets.empty()) workbook_add_worksheet(state_->wb, nullptr);  // Excel needs one sheet
     const lxw_error e = workbook_close(state_->wb);
     state_->wb = nullptr;
-    if (e != LXW_NO_ERROR)
-        fail("Impossibile salvare il file Excel \"" + state_->file.target() + "\": " + close_reason(e) + ".");
-    state_->file.commit();
+    try {
+        if (e != LXW_NO_ERROR)
+            fail("Impossibile salvare il file Excel \"" + state_->target + "\": " + close_reason(e) + ".");
+        state_->file->commit();
+    } catch (...) {
+        state_->file.reset();
+        throw;
+    }
 }
 
 // ---- Tables ----
@@ -370,9 +378,11 @@ void write_table(XlsxSheet& sheet, const Table& table, const XlsxTableOptions& o
     const std::size_t nrows = table.row_count();
     const std::uint64_t sheet_rows = std::uint64_t{options.first_row} + (options.header ? 1 : 0) + nrows;
     if (sheet_rows > kMaxRows)
-        fail("La tabella ha " + std::to_string(nrows) + " righe: un foglio Excel ne contiene al massimo 1.048.576.");
+        fail("La tabella non entra nel foglio \"" + sheet.name() +
+             "\": un foglio Excel contiene al massimo 1.048.576 righe.");
     if (ncols > kMaxColumns)
-        fail("La tabella ha " + std::to_string(ncols) + " colonne: un foglio Excel ne contiene al massimo 16.384.");
+        fail("La tabella non entra nel foglio \"" + sheet.name() +
+             "\": un foglio Excel contiene al massimo 16.384 colonne.");
     const auto col16 = [](std::size_t c) { return static_cast<std::uint16_t>(c); };
 
     for (std::size_t c = 0; c < ncols && c < options.column_widths.size(); ++c)

@@ -24,16 +24,16 @@ enum class XlsxBorder : std::uint8_t { None, Thin, Medium, Thick };
 // How a cell looks. An unset field leaves Excel's default, or, in merged(), the look below.
 // Aggregate: XlsxStyle{.fill = Rgb{255, 255, 0}, .bold = true}.
 struct XlsxStyle {
-    std::optional<Rgb> fill;  // solid
-    std::optional<Rgb> font_color;
-    std::optional<bool> bold;
-    std::optional<bool> italic;
-    std::optional<double> font_size;   // points
-    std::optional<XlsxBorder> border;  // all four sides
-    std::optional<XlsxHAlign> align;
-    std::optional<XlsxVAlign> valign;
-    std::optional<bool> wrap;
-    std::optional<std::string> number_format;  // Excel's code: "DD-MM-YYYY", "0.000"
+    std::optional<Rgb> fill{};  // solid
+    std::optional<Rgb> font_color{};
+    std::optional<bool> bold{};
+    std::optional<bool> italic{};
+    std::optional<double> font_size{};   // points
+    std::optional<XlsxBorder> border{};  // all four sides
+    std::optional<XlsxHAlign> align{};
+    std::optional<XlsxVAlign> valign{};
+    std::optional<bool> wrap{};
+    std::optional<std::string> number_format{};  // Excel's code: "DD-MM-YYYY", "0.000"
 
     bool operator==(const XlsxStyle&) const = default;
 };
@@ -106,7 +106,7 @@ private:
     XlsxWorkbookState& wb_;
     void* sheet_;  // lxw_worksheet
     std::string name_;
-    std::optional<std::uint32_t> last_row_;
+    std::optional<std::uint32_t> last_row_{};
 };
 
 class XlsxWorkbook {
@@ -133,16 +133,16 @@ private:
 // table row; cells by their kind (see XlsxSheet::write).
 struct XlsxTableOptions {
     bool header = true;
-    XlsxStyle header_style;
+    XlsxStyle header_style{};
     // Per column, laid on header_style for that column's header cell.
-    std::vector<XlsxStyle> header_column_styles;
+    std::vector<XlsxStyle> header_column_styles{};
     // Per column, for its data cells.
-    std::vector<XlsxStyle> column_styles;
+    std::vector<XlsxStyle> column_styles{};
     // Per data cell (row and column of the table), laid on its column's style; nullptr or a
     // plain style for none. Called once per cell, row by row.
-    std::function<const XlsxStyle*(std::size_t row, std::size_t col)> cell_style;
+    std::function<const XlsxStyle*(std::size_t row, std::size_t col)> cell_style{};
     // Per column, in character units; 0 or a missing entry keeps Excel's default.
-    std::vector<double> column_widths;
+    std::vector<double> column_widths{};
     // The sheet row of the header (or of the first data row without a header).
     std::uint32_t first_row = 0;
 };
