@@ -170,6 +170,17 @@ std::int64_t excel_serial_to_ms(double serial, bool date1904) {
     return base_days * kMsPerDay + static_cast<std::int64_t>(ms);
 }
 
+std::optional<double> ms_to_excel_serial(std::int64_t ms) {
+    static const std::int64_t first = days_from_civil(1900, 1, 1) * kMsPerDay;
+    static const std::int64_t end = days_from_civil(10000, 1, 1) * kMsPerDay;
+    static const std::int64_t epoch = days_from_civil(1899, 12, 30) * kMsPerDay;
+    if (ms < first || ms >= end) return std::nullopt;
+    double serial = static_cast<double>(ms - epoch) / static_cast<double>(kMsPerDay);
+    // Before 1900-03-01 Excel counts one day less (its phantom 29 February 1900 comes later).
+    if (serial < 61) serial -= 1;
+    return serial;
+}
+
 std::string format_dd_mm_yyyy(std::int64_t ms, char sep) {
     const CivilDate c = civil_from_days(day_number(ms));
     char buf[32];

@@ -43,6 +43,9 @@ std::optional<std::int64_t> cell_to_datetime(const Cell& c, DateOrder order);
 // Excel serial day numbers (1900 system counts from 1899-12-30 with serials below 60 one day
 // later, as Excel's phantom 29 February 1900 requires; the 1904 system from 1904-01-01).
 std::int64_t excel_serial_to_ms(double serial, bool date1904);
+// The 1900-system serial of a date-time, the inverse of excel_serial_to_ms. Nothing before
+// 1900-01-01 or after 9999-12-31, which Excel cannot show.
+std::optional<double> ms_to_excel_serial(std::int64_t ms);
 
 // Formats: "dd/mm/yyyy", "dd-mm-yyyy", "yyyy-mm-dd", "yyyy-mm-dd HH:MM:SS", "yyyy-mm-ddTHH:MM:SS".
 std::string format_dd_mm_yyyy(std::int64_t ms, char sep = '/');

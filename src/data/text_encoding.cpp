@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "data/cp1252_fallback.h"
+
 namespace corvane {
 
 bool is_valid_utf8(std::string_view s) {
@@ -58,6 +60,102 @@ std::string cp1252_to_utf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80]) append_utf8(out, kHigh[c - 0x80]);
         else append_utf8(out, c);
+    }
+    return out;
+}
+
+namespace {
+
+// The next code point of s at i, advancing i; false on a malformed sequence (i then points
+// past its first byte).
+bool next_code_point(std::string_view s, std::size_t& i, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        ++i;
+        return true;
+    }
+    std::size_t len;
+    if ((c >> 5) == 0x6) { len = 2; cp = c & 0x1F; }
+    else if ((c >> 4) == 0xE) { len = 3; cp = c & 0x0F; }
+    else if ((c >> 3) == 0x1E) { len = 4; cp = c & 0x07; }
+    else { ++i; return false; }
+    if (i + len > s.size()) { ++i; return false; }
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc >> 6) != 0x2) { ++i; return false; }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += len;
+    return true;
+}
+
+// The Windows-1252 byte of a code point, or -1.
+int cp1252_byte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] && kHigh[k] == cp) return 0x80 + k;
+    return -1;
+}
+
+bool regional_indicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
+
+}  // namespace
+
+std::string utf8_to_cp1252(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool composable = false;  // the last byte is a letter written as itself
+    bool glued = false;       // the last character was a zero-width joiner
+    bool flag_half = false;   // the last character opened a flag (a pair of regional indicators)
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        if (!next_code_point(s, i, cp)) {
+            out.push_back('?');
+            composable = glued = flag_half = false;
+            continue;
+        }
+        const bool after_joiner = glued;
+        glued = cp == 0x200D;
+        if (after_joiner && is_pictograph(cp)) continue;  // one picture with the one before
+        if (regional_indicator(cp)) {
+            flag_half = !flag_half;
+            if (!flag_half) continue;  // the second half of a flag
+        } else {
+            flag_half = false;
+        }
+        if (const int b = cp1252_byte(cp); b >= 0) {
+            out.push_back(static_cast<char>(b));
+            composable = true;
+            continue;
+        }
+        if (is_combining_mark(cp)) {
+            if (composable && !out.empty())
+                if (const unsigned char c = cp1252_compose(static_cast<unsigned char>(out.back()), cp))
+                    out.back() = static_cast<char>(c);
+            composable = false;
+            continue;
+        }
+        composable = false;
+        const char* stand = cp1252_fallback(cp);
+        if (!stand) {
+            out.push_back('?');
+            continue;
+        }
+        const std::string_view sv(stand);
+        for (std::size_t k = 0; k < sv.size();) {
+            char32_t sc;
+            if (next_code_point(sv, k, sc)) {
+                const int b = cp1252_byte(sc);
+                out.push_back(b >= 0 ? static_cast<char>(b) : '?');
+            }
+        }
     }
     return out;
 }

@@ -8,5 +8,10 @@ namespace corvane {
 bool is_valid_utf8(std::string_view s);
 // Bytes in Windows-1252 (a superset of Latin-1's printable range) to UTF-8.
 std::string cp1252_to_utf8(std::string_view s);
+// UTF-8 to Windows-1252 bytes, for writers whose fonts know only that code page. Characters the
+// code page lacks get a readable stand-in (see cp1252_fallback.h): "≥" gives ">=", "α" "alfa",
+// "ł" "l", a decomposed "e" + U+0301 "é"; invisible ones (zero-width joiners, variation
+// selectors, byte order marks) are dropped; anything else, and each malformed byte, gives "?".
+std::string utf8_to_cp1252(std::string_view utf8);
 
 }  // namespace corvane
