@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -20,6 +21,19 @@
 #include "shell/ui_widgets.h"
 
 namespace corvane {
+
+namespace {
+// CORVANE_SCREENSHOT=file.png saves the window shortly after it shows, then quits: a way to see
+// a window as the user does from a script (run under xvfb-run).
+void screenshot_on_request(QWidget& window) {
+    const QString path = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (path.isEmpty()) return;
+    QTimer::singleShot(800, &window, [&window, path] {
+        window.grab().save(path);
+        QApplication::quit();
+    });
+}
+}  // namespace
 
 QString missing_runtime_component() {
     if (!zip_libzip_version() || !*zip_libzip_version()) return QStringLiteral("lettore xlsx (libzip)");
@@ -46,6 +60,7 @@ int run_suite(QApplication& app) {
     MainWindow window;
     MAIN_WINDOW = &window;
     window.show();
+    screenshot_on_request(window);
     const int status = app.exec();
     MAIN_WINDOW = nullptr;
     return status;
@@ -62,6 +77,7 @@ int run_reader(QApplication& app, const QStringList& arguments) {
         console_line("DEBUG: Lettore PDF pronto");
         if (arguments.size() > 2 && QFileInfo::exists(arguments.at(2)) && reader) reader->load_file_from_path(arguments.at(2));
         window.show();
+        screenshot_on_request(window);
         app.exec();
         return 0;
     } catch (const std::exception& e) {

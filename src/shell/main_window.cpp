@@ -47,6 +47,9 @@ QLabel* keyed_label(QWidget* parent, const std::string& key, const QString& text
     return l;
 }
 
+// Button texts show "&" as it is, not as a keyboard mnemonic.
+QString button_text(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 int char_width(const QWidget* w, int chars) { return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12; }
 
 // Runs a function on every key release of a widget.
@@ -111,7 +114,7 @@ QWidget* MainWindow::build_sidebar() {
         col->addSpacing(below);
     };
     auto link = [&](const QString& text, std::function<void()> action, int above = 0) {
-        auto* b = new QPushButton(text, bar);
+        auto* b = new QPushButton(button_text(text), bar);
         b->setProperty("link", true);
         b->setCursor(Qt::PointingHandCursor);
         QObject::connect(b, &QPushButton::clicked, bar, std::move(action));
@@ -120,7 +123,7 @@ QWidget* MainWindow::build_sidebar() {
     };
     auto styled = [&](const QString& text, std::function<void()> action, ColorRole role, bool outlined, int side,
                       int above, int below) {
-        auto* b = new QPushButton(text, bar);
+        auto* b = new QPushButton(button_text(text), bar);
         set_button_style(b, role, outlined);
         QObject::connect(b, &QPushButton::clicked, bar, std::move(action));
         wrap(b, side, above, below);
