@@ -353,7 +353,9 @@ struct OpenWorkbook {
         const std::string& part = info.sheets.at(index).part;
         if (!zip.has(part)) throw ReadError("Foglio mancante nel file: " + info.sheets[index].name);
         FastXmlScanner xml(parser, part);
-        zip.stream(part, [&](const char* p, std::size_t n) { xml.feed(p, n); });
+        // Inflating on a second thread overlaps with the scan; a read of the first rows only
+        // stops both once it has them.
+        zip.stream_pipelined(part, [&](const char* p, std::size_t n) { xml.feed(p, n); }, [&] { return builder.full(); });
         xml.finish();
         return builder.finish();
     }

@@ -2,7 +2,12 @@
 
 #include <zip.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -70,6 +75,75 @@ void ZipArchive::stream(std::string_view name, const std::function<void(const ch
             throw ReadError("Il file " + file_name(path_) + " è troppo grande da decomprimere: " + std::string(name));
         sink(buf.data(), static_cast<std::size_t>(n));
     }
+}
+
+void ZipArchive::stream_pipelined(std::string_view name,
+                                  const std::function<void(const char*, std::size_t)>& sink,
+                                  const std::function<bool()>& stop) const {
+    constexpr std::size_t kChunk = 1 << 18;
+    constexpr std::size_t kQueued = 8;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> queue;
+    bool finished = false, cancelled = false;
+    std::exception_ptr producer_error;
+    std::thread producer([&] {
+        std::string pending;
+        auto push = [&](std::string chunk) {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return queue.size() < kQueued || cancelled; });
+            if (cancelled) throw std::runtime_error("cancelled");
+            queue.push_back(std::move(chunk));
+            cv.notify_all();
+        };
+        try {
+            stream(name, [&](const char* p, std::size_t n) {
+                pending.append(p, n);
+                if (pending.size() >= kChunk) {
+                    push(std::move(pending));
+                    pending = std::string();
+                    pending.reserve(kChunk + (1 << 16));
+                }
+            });
+            if (!pending.empty()) push(std::move(pending));
+        } catch (...) {
+            std::lock_guard lock(m);
+            if (!cancelled) producer_error = std::current_exception();
+        }
+        std::lock_guard lock(m);
+        finished = true;
+        cv.notify_all();
+    });
+    try {
+        for (;;) {
+            std::string chunk;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return !queue.empty() || finished; });
+                if (queue.empty()) break;
+                chunk = std::move(queue.front());
+                queue.pop_front();
+                cv.notify_all();
+            }
+            sink(chunk.data(), chunk.size());
+            if (stop && stop()) {
+                std::lock_guard lock(m);
+                cancelled = true;
+                cv.notify_all();
+                break;
+            }
+        }
+    } catch (...) {
+        {
+            std::lock_guard lock(m);
+            cancelled = true;
+            cv.notify_all();
+        }
+        producer.join();
+        throw;
+    }
+    producer.join();
+    if (producer_error && !cancelled) std::rethrow_exception(producer_error);
 }
 
 std::string ZipArchive::read_all(std::string_view name) const {

@@ -22,6 +22,12 @@ public:
     // Calls `sink` with successive chunks of the inflated part. Refuses absurd sizes and ratios.
     void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const;
     std::string read_all(std::string_view name) const;
+    // As stream(), but the part is inflated on a second thread while `sink` works on the
+    // previous chunks (a bounded queue between the two). Exceptions of either side reach the
+    // caller; the inflating thread always ends before this returns.
+    // `stop`, when given, is asked after each chunk: true ends the read early.
+    void stream_pipelined(std::string_view name, const std::function<void(const char*, std::size_t)>& sink,
+                          const std::function<bool()>& stop = {}) const;
 
 private:
     std::optional<std::int64_t> locate(std::string_view name) const;
