@@ -26,9 +26,10 @@ QString file_url_for_absolute_path(const QString& absolute_path) {
 
 QString original_pdf_url(const QString& path) {
     QString absolute = path;
-    // A Windows path with a drive letter is absolute as it is, on any system.
+    // A Windows path with a drive letter, or a network path, is absolute as it is, on any system.
     bool drive = path.size() >= 3 && path[0].isLetter() && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-    if (!drive) absolute = QFileInfo(path).absoluteFilePath();
+    bool network = path.startsWith("\\\\") || path.startsWith("//");
+    if (!drive && !network) absolute = QFileInfo(path).absoluteFilePath();
     return file_url_for_absolute_path(absolute);
 }
 
