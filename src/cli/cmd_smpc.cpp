@@ -7,6 +7,7 @@
 #include "data/value_text.h"
 #include "smpc_reader/pdf_document.h"
 #include "smpc_reader/ruled_table_finder.h"
+#include "smpc_reader/section_5_1.h"
 #include "smpc_reader/smpc_analysis.h"
 #include "smpc_reader/text_lines.h"
 
@@ -47,11 +48,24 @@ int run_page(const std::string& file, int number) {
     return 0;
 }
 
+// What the AI assistant reads about section 5.1.
+int run_section_5_1(const std::string& file) {
+    smpc::Section51Data d = smpc::extract_5_1_data(file);
+    Json out = Json::object();
+    out.set("indications", d.indications.toStdString());
+    out.set("pharmacodynamics", d.pharmacodynamics.toStdString());
+    out.set("tables", d.tables.toStdString());
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+
 int run_smpc(const Args& args) {
     ArgReader reader(args);
     auto page = reader.value("--page");
+    bool section_5_1 = reader.flag("--section-5-1");
     auto pos = reader.positionals();
-    if (pos.size() != 1) throw std::runtime_error("uso: corvane-cli smpc FILE [--page N]");
+    if (pos.size() != 1) throw std::runtime_error("uso: corvane-cli smpc FILE [--page N | --section-5-1]");
+    if (section_5_1) return run_section_5_1(pos[0]);
     if (page) {
         auto n = parse_integer(*page);
         if (!n) throw std::runtime_error("numero di pagina non valido: " + *page);
@@ -80,7 +94,9 @@ int run_smpc(const Args& args) {
 }
 
 const bool registered = register_command(
-    {"smpc", "smpc FILE [--page N]  paragrafo 4.8 di un RCP in PDF (nome, testo, tabelle); --page: righe e tabelle di una pagina",
+    {"smpc",
+     "smpc FILE [--page N | --section-5-1]  paragrafo 4.8 di un RCP in PDF (nome, testo, tabelle); --page: righe e "
+     "tabelle di una pagina; --section-5-1: paragrafi 4.1 e 5.1 e tabelle del 5.1 come li legge l'assistente AI",
      &run_smpc});
 
 }  // namespace

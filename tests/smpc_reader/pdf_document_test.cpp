@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "mini_pdf.h"
@@ -136,4 +138,40 @@ TEST(PdfDocument, EachThreadReadsWithItsOwnContext) {
     EXPECT_FALSE(main_line.empty());
     EXPECT_FALSE(worker_line.empty());
     EXPECT_NE(worker_error.find("thread"), std::string::npos) << worker_error;
+}
+
+// Damaged copies of a real PDF (cut short at many lengths, bytes overwritten) either open and
+// read, or fail with PdfError: never a crash.
+TEST(PdfDocument, DamagedFilesNeverCrash) {
+    std::ifstream in(kPdfDir + "smpc_it_sample.pdf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 60000u);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("damaged.pdf").toStdString();
+    std::vector<std::string> variants;
+    for (std::size_t cut : {10ul, 600ul, 5000ul, 30000ul, 45000ul, 60000ul}) variants.push_back(bytes.substr(0, cut));
+    for (std::size_t at = 1000; at < bytes.size(); at += 7919) {
+        std::string v = bytes;
+        for (std::size_t k = at; k < at + 400 && k < v.size(); ++k) v[k] = static_cast<char>((k * 131) & 0xFF);
+        variants.push_back(std::move(v));
+    }
+    int opened = 0, refused = 0;
+    for (const auto& v : variants) {
+        write_file(path, v);
+        try {
+            PdfDocument doc(path);
+            for (int p = 1; p <= doc.page_count(); ++p) {
+                try {
+                    PdfPage page = doc.page(p);
+                    text_lines(page.chars);
+                } catch (const PdfError&) {
+                }
+            }
+            ++opened;
+        } catch (const PdfError&) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(opened + refused, static_cast<int>(variants.size()));
+    EXPECT_GT(refused, 0);
 }
