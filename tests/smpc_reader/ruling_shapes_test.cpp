@@ -52,7 +52,9 @@ TEST(RulingShapes, OnlyThinFilledRectanglesAreLines) {
         std::vector<RulingLine> out;
         add_filled_rulings(path(c.pts, true), out);
         ASSERT_EQ(out.size(), c.lines);
-        if (c.lines) EXPECT_EQ(out[0].horizontal, c.horizontal);
+        if (c.lines) {
+            EXPECT_EQ(out[0].horizontal, c.horizontal);
+        }
     }
     std::vector<RulingLine> out;
     add_filled_rulings(path({{10, 100}, {210, 100}, {210, 100.5}, {10, 100.5}}, true), out);
