@@ -18,7 +18,7 @@ struct Fragment {
     std::vector<const Word*> words;
     double baseline = 0;
     double biggest = -1;
-    double top = 0;
+    double bottom = 0;
     bool upright = true;
 };
 
@@ -99,8 +99,8 @@ std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std
     for (const Word& w : words) {
         Fragment& f = by_fragment[w.fragment];
         double h = w.box.height();
-        if (f.words.empty()) f.top = w.box.top;
-        f.top = std::min(f.top, w.box.top);
+        if (f.words.empty()) f.bottom = w.box.bottom;
+        f.bottom = std::max(f.bottom, w.box.bottom);
         f.upright = w.upright;
         f.words.push_back(&w);
         if (h > f.biggest) {
@@ -110,8 +110,9 @@ std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std
     }
     std::vector<Fragment*> frags;
     for (auto& [id, f] : by_fragment) frags.push_back(&f);
-    // Text that is not upright (rotated labels) keeps its own lines, placed by its top.
-    auto key = [](const Fragment* f) { return f->upright ? f->baseline : f->top; };
+    // Text that is not upright (rotated labels) keeps its own lines, placed by the bottom of its
+    // box as upright lines are by their baseline.
+    auto key = [](const Fragment* f) { return f->upright ? f->baseline : f->bottom; };
     std::stable_sort(frags.begin(), frags.end(), [&](const Fragment* a, const Fragment* b) { return key(a) < key(b); });
 
     std::vector<std::string> lines;

@@ -62,3 +62,12 @@ TEST(TextLines, Utf8OfEveryPlane) {
     for (char32_t c : {U'a', U'è', U'≥', U'𝛼', char32_t(0xD800)}) append_utf8(s, c);
     EXPECT_EQ(s, "aè≥𝛼\xEF\xBF\xBD");
 }
+
+TEST(TextLines, RotatedTextKeepsItsOwnLine) {
+    PdfPage page;
+    put_text(page, "testo", 10, 100, 0);
+    std::size_t from = page.chars.size();
+    put_text(page, "ruotato", 300, 101, 1);
+    for (std::size_t i = from; i < page.chars.size(); ++i) page.chars[i].upright = false;
+    EXPECT_EQ(page_text(page), "testo\nruotato");
+}
