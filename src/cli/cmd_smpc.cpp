@@ -1,0 +1,104 @@
+// corvane-cli smpc FILE [--page N]: section 4.8 of an SmPC in PDF, as the reader finds it.
+#include <iostream>
+#include <stdexcept>
+
+#include "cli/command.h"
+#include "cli/json.h"
+#include "data/value_text.h"
+#include "smpc_reader/pdf_document.h"
+#include "smpc_reader/ruled_table_finder.h"
+#include "smpc_reader/section_5_1.h"
+#include "smpc_reader/smpc_analysis.h"
+#include "smpc_reader/text_lines.h"
+
+namespace corvane::cli {
+
+namespace {
+
+Json strings(const QStringList& list) {
+    Json a = Json::array();
+    for (const QString& s : list) a.push(s.toStdString());
+    return a;
+}
+
+Json cell_rows(const std::vector<smpc::TableRow>& rows) {
+    Json out = Json::array();
+    for (const auto& row : rows) {
+        Json r = Json::array();
+        for (const auto& cell : row) r.push(cell ? Json(*cell) : Json(nullptr));
+        out.push(std::move(r));
+    }
+    return out;
+}
+
+// One page as the PDF layer reads it: its lines and its tables from ruling lines.
+int run_page(const std::string& file, int number) {
+    smpc::PdfDocument doc(file);
+    smpc::PdfPage page = doc.page(number);
+    Json lines = Json::array();
+    for (const auto& l : smpc::text_lines(page.chars)) lines.push(l);
+    Json tables = Json::array();
+    for (const auto& t : smpc::find_ruled_tables(page)) tables.push(cell_rows(t.rows));
+    Json out = Json::object();
+    out.set("page", number);
+    out.set("lines", std::move(lines));
+    out.set("rulings", static_cast<long>(page.rulings.size()));
+    out.set("tables", std::move(tables));
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+
+// What the AI assistant reads about section 5.1.
+int run_section_5_1(const std::string& file) {
+    smpc::Section51Data d = smpc::extract_5_1_data(file);
+    Json out = Json::object();
+    out.set("indications", d.indications.toStdString());
+    out.set("pharmacodynamics", d.pharmacodynamics.toStdString());
+    out.set("tables", d.tables.toStdString());
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+
+int run_smpc(const Args& args) {
+    ArgReader reader(args);
+    auto page = reader.value("--page");
+    bool section_5_1 = reader.flag("--section-5-1");
+    auto pos = reader.positionals();
+    if (pos.size() != 1) throw std::runtime_error("uso: corvane-cli smpc FILE [--page N | --section-5-1]");
+    if (section_5_1) return run_section_5_1(pos[0]);
+    if (page) {
+        auto n = parse_integer(*page);
+        if (!n) throw std::runtime_error("numero di pagina non valido: " + *page);
+        return run_page(pos[0], static_cast<int>(*n));
+    }
+    smpc::Section48Analysis a = smpc::analyze_section_4_8(pos[0]);
+    Json out = Json::object();
+    out.set("drug_name", a.text.drug_name ? Json(a.text.drug_name->toStdString()) : Json(nullptr));
+    out.set("pages", a.text.page_count);
+    Json range = Json::array();
+    range.push(a.text.table_pages.first);
+    range.push(a.text.table_pages.last);
+    out.set("table_pages", std::move(range));
+    out.set("section_4_8", a.text.section_text.toStdString());
+    if (a.table) {
+        out.set("columns", strings(a.table->columns));
+        Json rows = Json::array();
+        for (const auto& r : a.table->rows) rows.push(strings(r));
+        out.set("rows", std::move(rows));
+    } else {
+        out.set("columns", nullptr);
+        out.set("rows", nullptr);
+    }
+    std::cout << out.dump() << "\n";
+    return 0;
+}
+
+const bool registered = register_command(
+    {"smpc",
+     "smpc FILE [--page N | --section-5-1]  paragrafo 4.8 di un RCP in PDF (nome, testo, tabelle); --page: righe e "
+     "tabelle di una pagina; --section-5-1: paragrafi 4.1 e 5.1 e tabelle del 5.1 come li legge l'assistente AI",
+     &run_smpc});
+
+}  // namespace
+
+}  // namespace corvane::cli
