@@ -101,19 +101,20 @@ def autofilters_off(doc):
     for index in range(doc.Sheets.Count):
         def sheet_filter_off(index=index):
             if unnamed.hasByTable(index):
-                database_range_off(unnamed.getByTable(index))
+                database_range_off(doc, unnamed.getByTable(index))
         ignore_failure(sheet_filter_off)
     ranges = doc.DatabaseRanges
     for name in ranges.ElementNames:
-        ignore_failure(lambda name=name: database_range_off(ranges.getByName(name)))
+        ignore_failure(lambda name=name: database_range_off(doc, ranges.getByName(name)))
 
 
-def database_range_off(database_range):
+def database_range_off(doc, database_range):
     if not database_range.AutoFilter:
         return
-    descriptor = database_range.getFilterDescriptor()
-    descriptor.setFilterFields2(())
-    database_range.refresh()
+    area = database_range.DataArea
+    cells = doc.Sheets.getByIndex(area.Sheet).getCellRangeByPosition(
+        area.StartColumn, area.StartRow, area.EndColumn, area.EndRow)
+    cells.filter(cells.createFilterDescriptor(True))  # an empty filter shows every row
     database_range.AutoFilter = False
 
 
@@ -202,10 +203,14 @@ def work(desktop, url, fmt):
         sheet = active_sheet(doc)
         last_row = last_row_of_column_a(sheet)
         emit("last_row", value=last_row)
+        # The new cells are calculated once, by the recalculation below, not also as they come.
+        automatic = doc.isAutomaticCalculationEnabled()
+        doc.enableAutomaticCalculation(False)
         if last_row > 2:
             fill_down(doc.NumberFormats, sheet, last_row)
             emit("filled", value=last_row)
         doc.calculateAll()
+        doc.enableAutomaticCalculation(automatic)
         doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
         emit("saved")
         return 0

@@ -1,6 +1,7 @@
 #include "shell/soffice_process.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -50,17 +51,17 @@ PrivateSoffice::PrivateSoffice() : dir_(QDir::tempPath() + "/corvane-filldown-XX
 
 PrivateSoffice::~PrivateSoffice() {
     kill_tree();
-    remove_pipe();
+    remove_pipes();
 }
 
 std::string PrivateSoffice::scratch_dir() const { return QDir(dir_.path()).filePath("tmp").toStdString(); }
 
 void PrivateSoffice::start(const std::string& soffice) {
     const QDir root(dir_.path());
-    const QString profile_url = QUrl::fromLocalFile(root.filePath("profile")).toString(QUrl::FullyEncoded);
+    profile_url_ = QUrl::fromLocalFile(root.filePath("profile")).toString(QUrl::FullyEncoded);
     const QStringList args = {
         "--headless", "--invisible", "--norestore", "--nolockcheck", "--nodefault", "--nologo",
-        "-env:UserInstallation=" + profile_url,
+        "-env:UserInstallation=" + profile_url_,
         QString::fromStdString("--accept=pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext"),
     };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -110,12 +111,20 @@ void PrivateSoffice::kill_tree() {
     started_ = false;
 }
 
-void PrivateSoffice::remove_pipe() const {
+void PrivateSoffice::remove_pipes() const {
 #ifdef Q_OS_UNIX
-    // A killed engine leaves its pipe behind.
-    const std::string name = "OSL_PIPE_" + std::to_string(::getuid()) + "_" + pipe_;
+    // A killed engine leaves its pipes behind: ours, and the one LibreOffice names after the
+    // profile (the MD5 of its URL in UTF-16, each byte in hexadecimal without padding).
+    if (profile_url_.isEmpty()) return;
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(profile_url_.utf16()), profile_url_.size() * 2), QCryptographicHash::Md5);
+    std::string profile_pipe = "SingleOfficeIPC_";
+    for (const char byte : digest) profile_pipe += QString::number(static_cast<unsigned char>(byte), 16).toStdString();
+    const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_";
     std::error_code ec;
-    for (const char* folder : {"/tmp", "/var/tmp"}) std::filesystem::remove(std::filesystem::path(folder) / name, ec);
+    for (const char* folder : {"/tmp", "/var/tmp"})
+        for (const std::string& name : {pipe_, profile_pipe})
+            std::filesystem::remove(std::filesystem::path(folder) / (prefix + name), ec);
 #endif
 }
 

@@ -36,10 +36,11 @@ public:
     void kill_tree();
 
 private:
-    void remove_pipe() const;
+    void remove_pipes() const;
 
     QTemporaryDir dir_;
     std::string pipe_;
+    QString profile_url_;
     QProcess process_;
     qint64 pid_ = 0;
     bool started_ = false;

@@ -193,8 +193,8 @@ TEST_F(LibreOfficeFillDown, FillsDownToRow500) {
     for (const auto& c : cases) EXPECT_EQ(at(t, c.row, c.col), c.want) << "row " << c.row << " col " << c.col;
 }
 
-// The fill works on the active sheet (here the second); filters and print names go on every sheet,
-// while the user's own names stay.
+// The fill works on the active sheet (here the second); filters, the rows they hid and the print
+// names go on every sheet, while the user's own names stay.
 TEST_F(LibreOfficeFillDown, FillsTheActiveSheetAndCleansEverySheet) {
     const std::string path = folder_.copy("filldown_active_second.xlsx", "attivo.xlsx");
     const StepRun r = step(path);
@@ -213,6 +213,8 @@ TEST_F(LibreOfficeFillDown, FillsTheActiveSheetAndCleansEverySheet) {
     for (const char* gone : {"Print_Area", "_FilterDatabase"}) EXPECT_EQ(workbook.find(gone), std::string::npos) << gone;
     for (const char* sheet : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"})
         EXPECT_EQ(part_of(path, sheet).find("<autoFilter"), std::string::npos) << sheet;
+    // The rows the filter of "Note" hid are shown again.
+    EXPECT_EQ(part_of(path, "xl/worksheets/sheet1.xml").find("hidden=\"true\""), std::string::npos);
 }
 
 // A file LibreOffice cannot open, or no workbook at all: the original stays byte for byte.
