@@ -11,6 +11,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "data/atomic_file.h"
 #include "data/value_text.h"
 #include "data/workbook_file.h"
@@ -101,6 +106,26 @@ FileStamp stamp_of(const fs::path& p) {
     return s;
 }
 
+bool writable(const fs::path& p) {
+    constexpr auto any_write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    std::error_code ec;
+    const auto perms = fs::status(p, ec).permissions();
+    return !ec && (perms & any_write) != fs::perms::none && QFileInfo(QString::fromStdString(p.string())).isWritable();
+}
+
+// The saved copy takes the original's mode and, where allowed, its owner and group.
+void keep_owner_and_mode(const fs::path& original, const std::string& copy) {
+    std::error_code ec;
+    fs::permissions(copy, fs::status(original).permissions(), ec);
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(original.c_str(), &st) == 0 && ::chown(copy.c_str(), st.st_uid, st.st_gid) != 0 &&
+        ::chown(copy.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Not allowed: the file belongs to whoever runs the step, with the original's mode.
+    }
+#endif
+}
+
 class ScriptProcess {
 public:
     ~ScriptProcess() { stop(); }
@@ -170,8 +195,11 @@ namespace {
 void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::string& path, const ConsoleSink& console,
                                 FillDownResult& result) {
     std::error_code ec;
-    const fs::path original = fs::absolute(fs::path(path), ec);
+    // Through a link to the file itself: the link stays a link.
+    const fs::path original = fs::canonical(fs::path(path), ec);
     if (ec || !fs::is_regular_file(original, ec)) throw std::runtime_error("File non trovato: " + path);
+    // Renaming over a read-only file would get round its protection.
+    if (!writable(original)) throw std::runtime_error("il file " + original.filename().string() + " è di sola lettura");
     const WorkbookFormat format = sniff_workbook_format(original.string());
     if (format == WorkbookFormat::Unknown)
         throw std::runtime_error("il file " + original.filename().string() + " non è una cartella di lavoro xlsx o xls");
@@ -240,7 +268,7 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
         throw std::runtime_error("il file salvato da LibreOffice non è valido");
     if (!(stamp_of(original) == before))
         throw std::runtime_error("il file è stato modificato da un altro programma durante l'elaborazione");
-    fs::permissions(copy.temp_path(), fs::status(original).permissions(), ec);
+    keep_owner_and_mode(original, copy.temp_path());
     copy.commit();
     result.saved = true;
 }

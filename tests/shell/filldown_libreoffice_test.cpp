@@ -217,21 +217,29 @@ TEST_F(LibreOfficeFillDown, FillsTheActiveSheetAndCleansEverySheet) {
     EXPECT_EQ(part_of(path, "xl/worksheets/sheet1.xml").find("hidden=\"true\""), std::string::npos);
 }
 
-// A file LibreOffice cannot open, or no workbook at all: the original stays byte for byte.
-TEST_F(LibreOfficeFillDown, LeavesAnUnreadableFileAsItWas) {
-    for (const char* fixture : {"truncated.xlsx", "not_a_zip.xlsx"}) {
-        SCOPED_TRACE(fixture);
-        const std::string path = folder_.copy(fixture, fixture);
-        const std::string before = bytes_of(path);
-        const StepRun r = step(path);
-        ASSERT_EQ(r.lines.size(), 2u);
-        EXPECT_EQ(r.lines[0], kStatus + fixture);
-        EXPECT_EQ(r.lines[1].rfind(kWarning, 0), 0u) << r.lines[1];
-        EXPECT_FALSE(r.result.saved);
-        EXPECT_EQ(bytes_of(path), before);
-        fs::remove(path);
-        EXPECT_TRUE(entries_of(folder_.path()).empty());
-    }
+// A file LibreOffice cannot open: the original stays byte for byte.
+TEST_F(LibreOfficeFillDown, LeavesAFileItCannotOpenAsItWas) {
+    const std::string path = folder_.copy("truncated.xlsx", "troncato.xlsx");
+    const StepRun r = step(path);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[1], kWarning + "LibreOffice non ha aperto il file come foglio di calcolo");
+    EXPECT_FALSE(r.result.saved);
+    EXPECT_EQ(bytes_of(path), bytes_of(kFixtures + "truncated.xlsx"));
+    EXPECT_EQ(entries_of(folder_.path()), std::vector<std::string>{"troncato.xlsx"});
+}
+
+// Through a symbolic link the file itself is filled, and the link stays a link.
+TEST_F(LibreOfficeFillDown, FillsTheFileBehindALink) {
+    fs::create_directory(folder_.path() + "/dati");
+    const std::string target = folder_.copy("filldown_500_rows.xlsx", "dati/cinquecento.xlsx");
+    const std::string link = folder_.path() + "/collegamento.xlsx";
+    fs::create_symlink("dati/cinquecento.xlsx", link);
+
+    const StepRun r = step(link);
+    ASSERT_TRUE(r.result.saved) << r.result.warning.value_or("");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(at(read_sheet(target, "Foglio1"), 500, kJ), "5000");
+    EXPECT_EQ(entries_of(folder_.path() + "/dati"), std::vector<std::string>{"cinquecento.xlsx"});
 }
 
 // Another program saves the file while the engine works: its save wins, ours is dropped.
@@ -295,6 +303,32 @@ TEST(LibreOfficeFillDownFakeEngine, LeavesTheFileWhenTheEngineCrashesOrHangs) {
     for (int i = 0; i < 50 && alive(child); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(alive(child)) << "the hung engine's child " << child << " outlived it";
     EXPECT_EQ(entries_of(folder.path()), (std::vector<std::string>{"pids", "soffice-crash", "soffice-hang"}));
+}
+
+// Files the step refuses before it starts the engine.
+TEST(LibreOfficeFillDownRefuses, FilesItMustNotReplace) {
+    Folder folder;
+    const std::string read_only = folder.copy("universal_lo.xlsx", "protetto.xlsx");
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string not_a_workbook = folder.copy("not_a_zip.xlsx", "testo.xlsx");
+    struct Case {
+        std::string path, warning;
+    } cases[] = {
+        {read_only, "il file protetto.xlsx è di sola lettura"},
+        {not_a_workbook, "il file testo.xlsx non è una cartella di lavoro xlsx o xls"},
+        {folder.path() + "/assente.xlsx", "File non trovato: " + folder.path() + "/assente.xlsx"},
+    };
+    LibreOfficeOptions o = options_for_tests();
+    o.soffice = "/bin/false";  // never reached
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string before = fs::exists(c.path) ? bytes_of(c.path) : "";
+        const StepRun r = run_step(std::make_unique<LibreOfficeFillDownEngine>(o), c.path);
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_EQ(r.lines[1], kWarning + c.warning);
+        EXPECT_EQ(fs::exists(c.path) ? bytes_of(c.path) : "", before);
+    }
+    EXPECT_EQ(entries_of(folder.path()), (std::vector<std::string>{"protetto.xlsx", "testo.xlsx"}));
 }
 
 // Without LibreOffice, the script or a Python that imports uno, the step fails at its first call.
