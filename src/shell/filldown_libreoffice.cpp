@@ -211,6 +211,7 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
     fs::copy_file(original, copy.temp_path(), ec);
     if (ec) throw std::runtime_error("impossibile copiare il file accanto all'originale: " + ec.message());
 
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     engine.start(options.soffice);
 
     ScriptProcess script;
@@ -224,7 +225,6 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
     if (!p.waitForStarted(30000))
         throw std::runtime_error("impossibile avviare " + options.python + ": " + p.errorString().toStdString());
 
-    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     bool timed_out = false;
     for (;;) {
         if (p.waitForFinished(200) || p.state() == QProcess::NotRunning) break;

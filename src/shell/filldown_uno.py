@@ -4,9 +4,10 @@
 Started by the suite with /usr/bin/python3 once it has started its own headless soffice on a
 private pipe. Usage:
 
-    filldown_uno.py --pipe NAME --file PATH --format xlsx|xls --connect-timeout SECONDS
+    filldown_uno.py --pipe NAME --format xlsx|xls --connect-timeout SECONDS --file=PATH
 
-PATH is the working copy of the user's workbook. The script opens it, switches the autofilters
+PATH is the working copy of the user's workbook; it reaches LibreOffice only as a file URL made
+by uno.systemPathToFileUrl, never inside a command line or macro text. The script opens it, switches the autofilters
 off on every sheet, deletes the names holding "_FilterDatabase" or "Print_Area" (document and
 sheet level) and the print areas, finds the last non-empty row of column A on the active sheet,
 fills J2:AE2 down to it when it is greater than 2, recalculates, stores the file with the filter
@@ -64,7 +65,6 @@ def describe(exc):
 
 
 def prop(name, value):
-    import uno  # noqa: F401  (loaded by main)
     from com.sun.star.beans import PropertyValue
     p = PropertyValue()
     p.Name = name
