@@ -20,6 +20,7 @@ PACKAGES=(
   qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 libsecret-1-0
   # headless display, screenshots, fonts
   xvfb xauth fonts-noto-color-emoji fonts-dejavu-core
+  libreoffice-calc-nogui python3-uno libreoffice-script-provider-python  # the fill-down step
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev python3-pandas python3-openpyxl python3-xlrd unzip time bc
   poppler-utils

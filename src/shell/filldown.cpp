@@ -1,5 +1,7 @@
 #include "shell/filldown.h"
 
+#include "shell/filldown_libreoffice.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,11 +12,16 @@ namespace {
 // Where no spreadsheet engine is available the step fails at its first call.
 class UnavailableEngine : public FillDownEngine {
 public:
+    explicit UnavailableEngine(std::string reason) : reason_(std::move(reason)) {}
     FillDownResult run(const std::string&, const ConsoleSink&) override {
         FillDownResult r;
         r.warning = "nessuna applicazione per fogli di calcolo disponibile";
+        if (!reason_.empty()) *r.warning += " (" + reason_ + ")";
         return r;
     }
+
+private:
+    std::string reason_;
 };
 
 std::unique_ptr<FillDownEngine>& engine_slot() {
@@ -29,11 +36,15 @@ std::unique_ptr<FillDownEngine> make_default_filldown_engine();
 FillDownEngine& filldown_engine() {
     auto& slot = engine_slot();
     if (!slot) slot = make_default_filldown_engine();
-    if (!slot) slot = std::make_unique<UnavailableEngine>();
+    if (!slot) slot = make_unavailable_filldown_engine();
     return *slot;
 }
 
 void set_filldown_engine(std::unique_ptr<FillDownEngine> engine) { engine_slot() = std::move(engine); }
+
+std::unique_ptr<FillDownEngine> make_unavailable_filldown_engine(std::string reason) {
+    return std::make_unique<UnavailableEngine>(std::move(reason));
+}
 
 FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& console) {
     console("STATUS: Processamento Excel per fill-down formule: " + std::filesystem::path(path).filename().string());
@@ -51,7 +62,9 @@ FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& con
     return r;
 }
 
-// Until a real engine is built in, no spreadsheet engine is available.
-std::unique_ptr<FillDownEngine> make_default_filldown_engine() { return nullptr; }
+// LibreOffice when it can run here, else the engine that fails at its first call.
+std::unique_ptr<FillDownEngine> make_default_filldown_engine() {
+    return make_libreoffice_filldown_engine(default_libreoffice_options());
+}
 
 }  // namespace corvane

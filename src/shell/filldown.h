@@ -32,6 +32,10 @@ public:
 FillDownEngine& filldown_engine();
 void set_filldown_engine(std::unique_ptr<FillDownEngine> engine);
 
+// An engine that fails at its first call, with "nessuna applicazione per fogli di calcolo
+// disponibile" and the reason, if any.
+std::unique_ptr<FillDownEngine> make_unavailable_filldown_engine(std::string reason = {});
+
 // The whole step: "STATUS: Processamento Excel per fill-down formule: {name}", the engine's
 // work, and the "WARNING: Errore durante automazione Excel (il caricamento proseguirà): {error}"
 // line on failure. Never throws.
