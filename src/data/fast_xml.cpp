@@ -90,7 +90,7 @@ void FastXmlScanner::decode_into(std::string_view raw, std::string& out) {
 
 void FastXmlScanner::text_run(std::string_view raw) {
     if (raw.empty()) return;
-    if (stack_.empty()) {
+    if (depth_ == 0) {
         for (char c : raw)
             if (!is_space(c)) fail("testo fuori dall'elemento radice");
         return;
@@ -133,7 +133,7 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
         if (buf.compare(lt, 9, "<![CDATA[") == 0) {
             const auto e = need("]]>");
             if (e == std::string_view::npos) return e;
-            if (stack_.empty()) fail("CDATA fuori dall'elemento radice");
+            if (depth_ == 0) fail("CDATA fuori dall'elemento radice");
             h_.text(buf.substr(lt + 9, e - lt - 9));
             return e + 3;
         }
@@ -145,8 +145,8 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
     if (!inner.empty() && inner.front() == '/') {
         std::string_view name = inner.substr(1);
         while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
-        if (stack_.empty() || stack_.back() != name) fail("chiusura </" + std::string(name) + "> inattesa");
-        stack_.pop_back();
+        if (depth_ == 0 || stack_[depth_ - 1] != name) fail("chiusura </" + std::string(name) + "> inattesa");
+        --depth_;
         h_.end(local_name(name));
         return gt + 1;
     }
@@ -159,14 +159,12 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
     while (i < inner.size() && !is_space(inner[i])) ++i;
     const std::string_view name = inner.substr(0, i);
     if (name.empty()) fail("elemento senza nome");
-    if (stack_.empty() && seen_root_) fail("più di un elemento radice");
+    if (depth_ == 0 && seen_root_) fail("più di un elemento radice");
     attrs_.clear();
     attr_store_.clear();
-    // Decoded values go into one store; remember offsets first, make views once it is complete.
-    spans_.clear();
-    names_.clear();
-    auto& spans = spans_;
-    auto& names = names_;
+    // Decoding only shrinks a value, so a store as large as the tag never reallocates and the
+    // views into it stay valid. Values without references point into the buffer itself.
+    attr_store_.reserve(inner.size());
     while (true) {
         while (i < inner.size() && is_space(inner[i])) ++i;
         if (i >= inner.size()) break;
@@ -181,19 +179,22 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
         const char q = inner[i++];
         const auto close = inner.find(q, i);
         if (close == std::string_view::npos) fail("valore di attributo non chiuso");
-        const std::size_t start = attr_store_.size();
-        decode_into(inner.substr(i, close - i), attr_store_);
-        spans.emplace_back(start, attr_store_.size() - start);
-        names.push_back(local_name(an));
+        const std::string_view raw = inner.substr(i, close - i);
+        if (!needs_decoding(raw)) {
+            attrs_.push_back(XmlAttr{local_name(an), raw});
+        } else {
+            const std::size_t start = attr_store_.size();
+            decode_into(raw, attr_store_);
+            attrs_.push_back(XmlAttr{local_name(an), std::string_view(attr_store_).substr(start)});
+        }
         i = close + 1;
     }
-    for (std::size_t k = 0; k < names.size(); ++k)
-        attrs_.push_back(XmlAttr{names[k], std::string_view(attr_store_).substr(spans[k].first, spans[k].second)});
     seen_root_ = true;
-    stack_.emplace_back(name);
+    if (depth_ == stack_.size()) stack_.emplace_back();
+    stack_[depth_++].assign(name);
     h_.start(local_name(name), attrs_);
     if (self_closing) {
-        stack_.pop_back();
+        --depth_;
         h_.end(local_name(name));
     }
     return gt + 1;
@@ -242,7 +243,7 @@ void FastXmlScanner::finish() {
     if (!pending_.empty()) scan(pending_, true);
     if (stopped_) return;
     if (!seen_root_) fail("documento vuoto");
-    if (!stack_.empty()) fail("documento troncato: <" + stack_.back() + "> non chiuso");
+    if (depth_ != 0) fail("documento troncato: <" + stack_[depth_ - 1] + "> non chiuso");
 }
 
 }  // namespace corvane

@@ -47,8 +47,7 @@ private:
     std::vector<XmlAttr> attrs_;
     std::string attr_store_;
     std::string scratch_;
-    std::vector<std::pair<std::size_t, std::size_t>> spans_;
-    std::vector<std::string_view> names_;
+    std::size_t depth_ = 0;  // open elements: stack_[0 .. depth_)
     bool seen_root_ = false;
     bool stopped_ = false;
     bool pending_cr_ = false;
