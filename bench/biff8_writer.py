@@ -114,7 +114,7 @@ def excel_serial(value, date1904):
 class Sheet:
     def __init__(self, book, name, chart=False):
         self.book, self.name, self.chart = book, name, chart
-        self.cells = {}  # (row, col) -> (value, xf, how)
+        self.rows = {}  # row -> {col: (value, xf, how)}
         self.embedded_chart = False
 
     def write(self, row, col, value, num_format=None, how=None):
@@ -130,7 +130,7 @@ class Sheet:
             value = Formula(excel_serial(value.result, self.book.date1904))
         if isinstance(value, (str, Rich)):
             self.book.sst_index(value, count=True)
-        self.cells[(row, col)] = (value, xf, how)
+        self.rows.setdefault(row, {})[col] = (value, xf, how)
 
     def embed_chart(self):
         """Adds a chart substream inside the sheet; its cached series data must not become cells."""
@@ -138,18 +138,18 @@ class Sheet:
 
     def _cell_records(self):
         out = []
-        rows = sorted({r for r, _ in self.cells})
-        for row in rows:
-            cols = sorted(c for r, c in self.cells if r == row)
+        for row in sorted(self.rows):
+            cells = self.rows[row]
+            cols = sorted(cells)
             i = 0
             while i < len(cols):
                 col = cols[i]
-                value, xf, how = self.cells[(row, col)]
+                value, xf, how = cells[col]
                 # Runs of RK numbers in adjacent columns go into one MULRK record.
                 run = []
                 j = i
                 while j < len(cols) and cols[j] == col + (j - i):
-                    v, x, h = self.cells[(row, cols[j])]
+                    v, x, h = cells[cols[j]]
                     if h is not None or not isinstance(v, (int, float)) or isinstance(v, bool) or rk_encode(v) is None:
                         break
                     run.append((x, rk_encode(v)))
@@ -206,10 +206,9 @@ class Sheet:
         if self.chart:
             return record(0x0809, bof(0x0020)) + record(0x000A)
         parts = [record(0x0809, bof(0x0010))]
-        if self.cells:
-            rows = [r for r, _ in self.cells]
-            cols = [c for _, c in self.cells]
-            parts.append(record(0x0200, struct.pack("<IIHHH", min(rows), max(rows) + 1, min(cols), max(cols) + 1, 0)))
+        if self.rows:
+            cols = [c for cells in self.rows.values() for c in cells]
+            parts.append(record(0x0200, struct.pack("<IIHHH", min(self.rows), max(self.rows) + 1, min(cols), max(cols) + 1, 0)))
         else:
             parts.append(record(0x0200, struct.pack("<IIHHH", 0, 0, 0, 0, 0)))
         parts.extend(self._cell_records())

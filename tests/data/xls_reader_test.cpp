@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -290,20 +291,25 @@ TEST(XlsReader, DamagedFilesGiveClearErrors) {
 
 TEST(XlsReader, RandomDamageNeverCrashes) {
     // Bytes overwritten at random places: each read either gives tables or a ReadError.
-    const auto original = load(kDir + "universal_lo.xls");
+    // CORVANE_XLS_DAMAGE_RUNS sets the number of damaged copies of each file for a longer hunt.
+    const char* env = std::getenv("CORVANE_XLS_DAMAGE_RUNS");
+    const int runs = env ? std::atoi(env) : 200;
     std::mt19937 rng(20240229);
-    std::uniform_int_distribution<std::size_t> where(0, original.size() - 1);
-    std::uniform_int_distribution<int> value(0, 255), how_many(1, 8);
-    int errors = 0;
-    for (int i = 0; i < 300; ++i) {
-        auto bytes = original;
-        for (int k = how_many(rng); k > 0; --k) bytes[where(rng)] = static_cast<std::uint8_t>(value(rng));
-        TempFile f(bytes);
-        try {
-            read_xls_all(f.path);
-        } catch (const ReadError&) {
-            ++errors;
+    for (const char* name : {"universal_lo.xls", "features.xls"}) {
+        const auto original = load(kDir + name);
+        std::uniform_int_distribution<std::size_t> where(0, original.size() - 1);
+        std::uniform_int_distribution<int> value(0, 255), how_many(1, 8);
+        int errors = 0;
+        for (int i = 0; i < runs; ++i) {
+            auto bytes = original;
+            for (int k = how_many(rng); k > 0; --k) bytes[where(rng)] = static_cast<std::uint8_t>(value(rng));
+            TempFile f(bytes);
+            try {
+                read_xls_all(f.path);
+            } catch (const ReadError&) {
+                ++errors;
+            }
         }
+        EXPECT_GT(errors, 0) << name;
     }
-    EXPECT_GT(errors, 0);
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Reads one generated universal file in .xls form (65,000 rows unless told) with
+# `corvane-cli table` and with the pandas peer (pandas.read_excel on Debian's xlrd, written out
+# as CSV like the table command does), three runs each; prints the best wall time and the peak
+# memory of each, and the bare xlrd read for reference.
+# Usage: bash bench/xls_bench.sh [ROWS]    (first: bash scripts/build.sh corvane-cli)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+rows=${1:-65000}
+cli="${CORVANE_BUILD_DIR:-$here/build}/src/cli/corvane-cli"
+[[ -x "$cli" ]] || { echo "xls_bench: build corvane-cli first (bash scripts/build.sh corvane-cli)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+file="$work/universal_$rows.xls"
+/usr/bin/python3 "$here/bench/make_xls.py" "$file" "$rows"
+echo "file: $rows rows x 31 columns, $(du -k "$file" | cut -f1) KB"
+
+# best of three: "seconds peak_KB"
+measure() {
+  local best=""
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out"
+    read -r secs kb <"$work/time"
+    if [[ -z "$best" ]] || awk -v a="$secs" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then best="$secs $kb"; fi
+  done
+  echo "$best"
+}
+
+corvane=$(measure "$cli" table "$file")
+corvane_lines=$(wc -l <"$work/out")
+pandas=$(measure /usr/bin/python3 -c '
+import sys, pandas
+pandas.read_excel(sys.argv[1], engine="xlrd").to_csv(sys.stdout, index=False)' "$file")
+pandas_lines=$(wc -l <"$work/out")
+xlrd_only=$(measure /usr/bin/python3 -c '
+import sys, xlrd
+s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(s.nrows)' "$file")
+
+printf '%-28s %10s %12s\n' "reader" "seconds" "peak MB"
+row() { printf '%-28s %10s %12.1f\n' "$1" "${2%% *}" "$(awk -v k="${2##* }" 'BEGIN{print k/1024}')"; }
+row "corvane-cli table" "$corvane"
+row "pandas read_excel (xlrd)" "$pandas"
+row "xlrd open_workbook only" "$xlrd_only"
+awk -v a="${corvane%% *}" -v b="${pandas%% *}" -v ma="${corvane##* }" -v mb="${pandas##* }" \
+  'BEGIN{printf "corvane vs pandas: %.1fx faster, %.2f of its memory\n", b/a, ma/mb}'
+[[ "$corvane_lines" == "$pandas_lines" ]] || echo "WARNING: corvane printed $corvane_lines lines, pandas $pandas_lines" >&2
