@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Reads one generated universal file in .xls form (65,000 rows unless told) with
-# `corvane-cli table` and with the pandas peer (pandas.read_excel on Debian's xlrd, written out
-# as CSV like the table command does), three runs each; prints the best wall time and the peak
-# memory of each, and the bare xlrd read for reference.
+# `corvane-cli table` and with the pandas peer, three runs each, and prints the best wall time
+# and the peak memory of each, and the bare xlrd read for reference. The peer reads the sheet
+# with Debian's xlrd and builds a pandas DataFrame the way pandas' own xlrd engine does (dates to
+# datetimes, errors to NaN, first row as header), then writes CSV like the table command:
+# pandas.read_excel itself refuses Debian's xlrd 1.2 (it wants 2.0.1 or newer).
 # Usage: bash bench/xls_bench.sh [ROWS]    (first: bash scripts/build.sh corvane-cli)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,8 +31,22 @@ measure() {
 corvane=$(measure "$cli" table "$file")
 corvane_lines=$(wc -l <"$work/out")
 pandas=$(measure /usr/bin/python3 -c '
-import sys, pandas
-pandas.read_excel(sys.argv[1], engine="xlrd").to_csv(sys.stdout, index=False)' "$file")
+import sys, numpy, pandas, xlrd
+book = xlrd.open_workbook(sys.argv[1], on_demand=True)
+sheet = book.sheet_by_index(0)
+def value(cell):
+    t, v = cell.ctype, cell.value
+    if t == xlrd.XL_CELL_DATE:
+        return xlrd.xldate_as_datetime(v, book.datemode)
+    if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK, xlrd.XL_CELL_ERROR):
+        return numpy.nan
+    if t == xlrd.XL_CELL_BOOLEAN:
+        return bool(v)
+    if t == xlrd.XL_CELL_NUMBER and v == int(v):
+        return int(v)
+    return v
+rows = [[value(c) for c in sheet.row(r)] for r in range(sheet.nrows)]
+pandas.DataFrame(rows[1:], columns=rows[0]).to_csv(sys.stdout, index=False)' "$file")
 pandas_lines=$(wc -l <"$work/out")
 xlrd_only=$(measure /usr/bin/python3 -c '
 import sys, xlrd
@@ -40,7 +56,7 @@ print(s.nrows)' "$file")
 printf '%-28s %10s %12s\n' "reader" "seconds" "peak MB"
 row() { printf '%-28s %10s %12.1f\n' "$1" "${2%% *}" "$(awk -v k="${2##* }" 'BEGIN{print k/1024}')"; }
 row "corvane-cli table" "$corvane"
-row "pandas read_excel (xlrd)" "$pandas"
+row "pandas + xlrd (peer)" "$pandas"
 row "xlrd open_workbook only" "$xlrd_only"
 awk -v a="${corvane%% *}" -v b="${pandas%% *}" -v ma="${corvane##* }" -v mb="${pandas##* }" \
   'BEGIN{printf "corvane vs pandas: %.1fx faster, %.2f of its memory\n", b/a, ma/mb}'
