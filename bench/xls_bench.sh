@@ -5,12 +5,13 @@
 # with Debian's xlrd and builds a pandas DataFrame the way pandas' own xlrd engine does (dates to
 # datetimes, errors to NaN, first row as header), then writes CSV like the table command:
 # pandas.read_excel itself refuses Debian's xlrd 1.2 (it wants 2.0.1 or newer).
-# Usage: bash bench/xls_bench.sh [ROWS]    (first: bash scripts/build.sh corvane-cli)
+# Usage: bash bench/xls_bench.sh [ROWS]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rows=${1:-65000}
-cli="${CORVANE_BUILD_DIR:-$here/build}/src/cli/corvane-cli"
-[[ -x "$cli" ]] || { echo "xls_bench: build corvane-cli first (bash scripts/build.sh corvane-cli)" >&2; exit 1; }
+build="${CORVANE_BUILD_DIR:-$here/build}"
+bash "$here/scripts/build.sh" corvane-cli read_workbook >/dev/null
+cli="$build/src/cli/corvane-cli"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 file="$work/universal_$rows.xls"
@@ -48,6 +49,7 @@ def value(cell):
 rows = [[value(c) for c in sheet.row(r)] for r in range(sheet.nrows)]
 pandas.DataFrame(rows[1:], columns=rows[0]).to_csv(sys.stdout, index=False)' "$file")
 pandas_lines=$(wc -l <"$work/out")
+read_only=$(measure "$build/bench/read_workbook" "$file" 1)
 xlrd_only=$(measure /usr/bin/python3 -c '
 import sys, xlrd
 s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
@@ -57,6 +59,7 @@ printf '%-28s %10s %12s\n' "reader" "seconds" "peak MB"
 row() { printf '%-28s %10s %12.1f\n' "$1" "${2%% *}" "$(awk -v k="${2##* }" 'BEGIN{print k/1024}')"; }
 row "corvane-cli table" "$corvane"
 row "pandas + xlrd (peer)" "$pandas"
+row "read_workbook (reader only)" "$read_only"
 row "xlrd open_workbook only" "$xlrd_only"
 awk -v a="${corvane%% *}" -v b="${pandas%% *}" -v ma="${corvane##* }" -v mb="${pandas##* }" \
   'BEGIN{printf "corvane vs pandas: %.1fx faster, %.2f of its memory\n", b/a, ma/mb}'
