@@ -222,9 +222,11 @@ Table XlsWorkbook::read_sheet(std::size_t index, const ReadOptions& options) {
             case biff::kLabel:
             case biff::kRString:
                 if (n >= 6) {
+                    // Taken first: reading on into CONTINUE records may refill the buffer under d.
+                    const std::size_t row = biff::u16(d), col = biff::u16(d + 2);
                     auto in = continued(records, r, 6);
                     const std::string s = in.unicode_string();
-                    if (!s.empty()) put(biff::u16(d), biff::u16(d + 2), b.text(s));
+                    if (!s.empty()) put(row, col, b.text(s));
                 }
                 break;
             case biff::kBoolErr:

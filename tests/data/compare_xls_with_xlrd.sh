@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every sheet of every .xls fixture, read by corvane-cli table and by xlrd, must match; and the
-# dashboard figures of the universal file are the same from its .xls and its .xlsx twin.
+# Every sheet of every .xls fixture, and of the larger workbooks made afresh here, read by
+# corvane-cli table and by xlrd, must match; and the dashboard figures of the universal file are
+# the same from its .xls and its .xlsx twin.
 set -u
 cli=$1
 fixtures=$2
@@ -8,7 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
-for f in "$fixtures"/workbooks/*.xls; do
+/usr/bin/python3 "$fixtures/workbooks/make_xls_fixtures.py" --large "$tmp" || status=1
+for f in "$fixtures"/workbooks/*.xls "$tmp"/*.xls; do
   case $f in *truncated*) continue ;; esac
   sheets=$(/usr/bin/python3 -c "import xlrd,sys; print(xlrd.open_workbook(sys.argv[1]).nsheets)" "$f")
   for ((s = 0; s < sheets; s++)); do
