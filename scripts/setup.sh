@@ -11,7 +11,7 @@ PACKAGES=(
   # GUI and charts
   qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libqcustomplot2.1-qt6
   # workbooks and CSV
-  libzip-dev libexpat1-dev libfreexl-dev libxlsxwriter-dev libgsf-1-dev
+  libzip-dev libexpat1-dev libxlsxwriter-dev libgsf-1-dev
   # PDF reading (MuPDF is static: its link dependencies too) and writing
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev
   libfreetype-dev libjpeg-dev zlib1g-dev libbrotli-dev

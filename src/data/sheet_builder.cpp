@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "data/read_error.h"
 #include "data/value_text.h"
 
 namespace corvane {
@@ -84,6 +85,22 @@ std::vector<std::string> header_names(const std::vector<std::string>& raw) {
         n = candidate;
     }
     return names;
+}
+
+std::size_t select_sheet(const std::vector<std::string>& names, const ReadOptions& options) {
+    if (names.empty()) throw ReadError("La cartella di lavoro non contiene fogli");
+    if (auto* byi = std::get_if<SheetByIndex>(&options.sheet)) {
+        if (byi->index < 0 || static_cast<std::size_t>(byi->index) >= names.size())
+            throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: il file ha " +
+                            std::to_string(names.size()) + " fogli");
+        return static_cast<std::size_t>(byi->index);
+    }
+    if (auto* byn = std::get_if<SheetByName>(&options.sheet)) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == byn->name) return i;
+        throw ReadError("Foglio '" + byn->name + "' non trovato");
+    }
+    return 0;
 }
 
 }  // namespace corvane

@@ -38,6 +38,10 @@ private:
     bool full_ = false;
 };
 
+// Index of the sheet that the options ask for among the workbook's sheets (the first when
+// unset); a ReadError when there is none such.
+std::size_t select_sheet(const std::vector<std::string>& names, const ReadOptions& options);
+
 // Names for a header row: text forms, "Unnamed: {i}" for blanks, "{name}.{k}" for repeats.
 std::vector<std::string> header_names(const std::vector<std::string>& raw);
 

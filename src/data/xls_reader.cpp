@@ -1,11 +1,15 @@
 #include "data/xls_reader.h"
 
-#include <freexl.h>
-
-#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "data/biff_records.h"
 #include "data/dates.h"
+#include "data/limits.h"
+#include "data/number_formats.h"
+#include "data/ole2_stream.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
 
@@ -13,95 +17,257 @@ namespace corvane {
 
 namespace {
 
-class FreeXl {
+constexpr const char* kWhat = "una cartella di lavoro Excel (xls)";
+// A BIFF8 sheet has 256 columns; a cell beyond them only comes from a damaged file.
+constexpr std::size_t kMaxXlsColumns = 256;
+// The sheet's own substream and the charts embedded in it.
+constexpr int kMaxSubstreamDepth = 2;
+
+[[noreturn]] void damaged(const std::string& what) {
+    throw ReadError("Cartella di lavoro Excel (xls) danneggiata: " + what);
+}
+
+std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+struct SheetEntry {
+    std::string name;
+    std::uint64_t offset = 0;  // of the sheet's BOF record in the workbook stream
+};
+
+// Reads a record and the CONTINUE records after it as one run of bytes, from `skip` on.
+biff::ContinuedReader continued(biff::RecordReader& records, const biff::Record& first, std::size_t skip) {
+    biff::ContinuedReader out;
+    out.add_segment(first.data.subspan(std::min(skip, first.data.size())));
+    std::uint16_t type = 0;
+    biff::Record more;
+    while (records.peek_type(type) && type == biff::kContinue && records.next(more)) out.add_segment(more.data);
+    return out;
+}
+
+class XlsWorkbook {
 public:
-    explicit FreeXl(const std::string& path) {
-        if (!std::filesystem::exists(path)) throw ReadError("File non trovato: " + path);
-        if (freexl_open(path.c_str(), &h_) != FREEXL_OK || !h_)
-            throw ReadError("Il file " + std::filesystem::path(path).filename().string() +
-                            " non è una cartella di lavoro Excel (xls) valida");
+    explicit XlsWorkbook(const std::string& path) : path_(path), doc_(path, kWhat) {
+        stream_ = doc_.open("Workbook");
+        if (!stream_) {
+            if (doc_.open("Book"))
+                throw ReadError("Il file " + file_name(path) +
+                                " è nel formato di Excel 5.0/95, che non viene letto: salvarlo come "
+                                "Excel 97-2003 (xls) o come xlsx");
+            throw ReadError("Il file " + file_name(path) + " non è " + kWhat + " valida");
+        }
+        read_globals();
     }
-    ~FreeXl() {
-        if (h_) freexl_close(h_);
-    }
-    FreeXl(const FreeXl&) = delete;
-    FreeXl& operator=(const FreeXl&) = delete;
+
+    const std::vector<SheetEntry>& sheets() const { return sheets_; }
 
     std::vector<std::string> sheet_names() const {
-        unsigned int count = 0;
-        if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
         std::vector<std::string> out;
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            out.push_back(freexl_get_worksheet_name(h_, i, &name) == FREEXL_OK && name ? name : "");
-        }
+        for (const auto& s : sheets_) out.push_back(s.name);
         return out;
     }
 
-    Table read(unsigned short index, const ReadOptions& options) {
-        if (freexl_select_active_worksheet(h_, index) != FREEXL_OK) throw ReadError("Foglio illeggibile");
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_worksheet_dimensions(h_, &rows, &cols) != FREEXL_OK) throw ReadError("Foglio illeggibile");
-        SheetBuilder b(options);
-        for (unsigned int r = 0; r < rows && !b.full(); ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(h_, r, c, &v) != FREEXL_OK) continue;
-                Cell cell;
-                switch (v.type) {
-                    case FREEXL_CELL_INT: cell = Cell::number(v.value.int_value); break;
-                    case FREEXL_CELL_DOUBLE: cell = Cell::number(v.value.double_value); break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                        if (v.value.text_value && *v.value.text_value) cell = b.text(v.value.text_value);
-                        break;
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                        if (auto ms = parse_date_text(v.value.text_value, DateOrder::DayFirst)) cell = Cell::datetime(*ms);
-                        break;
-                    case FREEXL_CELL_TIME:
-                        if (v.value.text_value) cell = b.text(v.value.text_value);
-                        break;
-                    default: break;
-                }
-                b.cell(r + 1, c, cell);
-            }
-        }
-        return b.finish();
-    }
+    Table read_sheet(std::size_t index, const ReadOptions& options);
 
 private:
-    const void* h_ = nullptr;
+    void read_globals();
+    void read_shared_strings(biff::RecordReader& records, const biff::Record& sst);
+    Cell number(std::uint16_t xf, double v) const {
+        if (xf < date_xf_.size() && date_xf_[xf] && v >= 0 && v < 2958466)
+            return Cell::datetime(excel_serial_to_ms(v, date1904_));
+        return Cell::number(v);
+    }
+
+    std::string path_;
+    Ole2Document doc_;
+    std::unique_ptr<Ole2Stream> stream_;
+    std::shared_ptr<StringPool> pool_ = std::make_shared<StringPool>();
+    std::vector<SheetEntry> sheets_;
+    std::vector<const std::string*> strings_;
+    std::vector<bool> date_xf_;  // by XF index: numbers shown as dates
+    bool date1904_ = false;
 };
+
+void XlsWorkbook::read_globals() {
+    biff::RecordReader records(*stream_);
+    biff::Record r;
+    if (!records.next(r) || r.type != biff::kBof || r.data.size() < 4)
+        throw ReadError("Il file " + file_name(path_) + " non è " + kWhat + " valida");
+    if (biff::u16(r.data.data()) != biff::kBiff8)
+        throw ReadError("Il file " + file_name(path_) +
+                        " è in un formato di Excel anteriore al 97, che non viene letto: salvarlo come "
+                        "Excel 97-2003 (xls) o come xlsx");
+
+    std::unordered_map<int, bool> custom_formats;  // format id -> is a date
+    std::vector<std::uint16_t> xf_formats;
+    std::unordered_set<std::uint64_t> offsets;
+    bool end = false;
+    while (!end && records.next(r)) {
+        const auto* d = r.data.data();
+        const std::size_t n = r.data.size();
+        switch (r.type) {
+            case biff::kEof: end = true; break;
+            case biff::kFilePass:
+                throw ReadError("Il file " + file_name(path_) +
+                                " è protetto da password: salvarlo senza password e riprovare");
+            case biff::kDateMode:
+                if (n >= 2) date1904_ = biff::u16(d) != 0;
+                break;
+            case biff::kFormat:
+                if (n >= 2) {
+                    const int id = biff::u16(d);
+                    biff::ContinuedReader code;
+                    code.add_segment(r.data.subspan(2));
+                    custom_formats[id] = is_date_format_code(code.unicode_string());
+                }
+                break;
+            case biff::kXf:
+                if (n >= 4) xf_formats.push_back(biff::u16(d + 2));
+                break;
+            case biff::kBoundSheet: {
+                if (n < 8) damaged("elenco dei fogli troncato");
+                // Worksheets only: chart sheets, macro sheets and modules hold no table.
+                if (d[5] != 0) break;
+                SheetEntry s{biff::short_unicode_string(r.data.subspan(6)), biff::u32(d)};
+                if (!offsets.insert(s.offset).second) damaged("due fogli nello stesso punto del file");
+                sheets_.push_back(std::move(s));
+                break;
+            }
+            case biff::kSst: read_shared_strings(records, r); break;
+            default: break;
+        }
+    }
+    date_xf_.reserve(xf_formats.size());
+    for (const auto fmt : xf_formats) {
+        auto it = custom_formats.find(fmt);
+        date_xf_.push_back(it != custom_formats.end() ? it->second : is_builtin_date_format(fmt));
+    }
+}
+
+void XlsWorkbook::read_shared_strings(biff::RecordReader& records, const biff::Record& sst) {
+    if (sst.data.size() < 8) damaged("tabella dei testi troncata");
+    const std::uint32_t unique = biff::u32(sst.data.data() + 4);
+    auto in = continued(records, sst, 8);
+    if (in.total_bytes() > limits::kMaxSharedStringBytes) throw ReadError("Tabella delle stringhe condivise troppo grande");
+    // Each entry takes at least three bytes, so a false count cannot make this loop long.
+    for (std::uint32_t i = 0; i < unique && !in.at_end(); ++i) {
+        if (strings_.size() >= limits::kMaxSharedStrings) throw ReadError("Tabella delle stringhe condivise troppo grande");
+        strings_.push_back(pool_->intern(in.unicode_string()));
+    }
+}
+
+Table XlsWorkbook::read_sheet(std::size_t index, const ReadOptions& options) {
+    const SheetEntry& sheet = sheets_.at(index);
+    biff::RecordReader records(*stream_);
+    if (sheet.offset >= records.stream_size()) damaged("il foglio '" + sheet.name + "' è fuori dal file");
+    records.seek(sheet.offset);
+    biff::Record r;
+    if (!records.next(r) || r.type != biff::kBof) damaged("il foglio '" + sheet.name + "' non inizia dove indicato");
+
+    SheetBuilder b(options, pool_);
+    const auto put = [&](std::size_t row, std::size_t col, Cell value) {
+        if (col >= kMaxXlsColumns) damaged("una cella è oltre l'ultima colonna del foglio");
+        b.cell(row + 1, col, value);
+    };
+    // A formula whose result is a text: the text comes in the STRING record that follows.
+    bool pending = false;
+    std::size_t pending_row = 0, pending_col = 0;
+
+    int depth = 1;
+    while (!b.full() && records.next(r)) {
+        const auto* d = r.data.data();
+        const std::size_t n = r.data.size();
+        if (r.type == biff::kBof) {
+            if (++depth > kMaxSubstreamDepth) damaged("sezioni annidate nel foglio '" + sheet.name + "'");
+            continue;
+        }
+        if (r.type == biff::kEof) {
+            if (--depth == 0) break;
+            continue;
+        }
+        if (depth > 1) continue;  // an embedded chart
+        if (r.type == biff::kString) {
+            if (pending) {
+                pending = false;
+                auto in = continued(records, r, 0);
+                const std::string s = in.unicode_string();
+                if (!s.empty()) put(pending_row, pending_col, b.text(s));
+            }
+            continue;
+        }
+        if (r.type != biff::kShrFmla && r.type != biff::kArray && r.type != biff::kTable) pending = false;
+        switch (r.type) {
+            case biff::kNumber:
+                if (n >= 14) put(biff::u16(d), biff::u16(d + 2), number(biff::u16(d + 4), biff::f64(d + 6)));
+                break;
+            case biff::kRk:
+                if (n >= 10) put(biff::u16(d), biff::u16(d + 2), number(biff::u16(d + 4), biff::rk_to_double(biff::u32(d + 6))));
+                break;
+            case biff::kMulRk:
+                if (n >= 6) {
+                    const std::size_t row = biff::u16(d), first = biff::u16(d + 2);
+                    const std::size_t count = (n - 6) / 6;
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const auto* p = d + 4 + 6 * k;
+                        put(row, first + k, number(biff::u16(p), biff::rk_to_double(biff::u32(p + 2))));
+                    }
+                }
+                break;
+            case biff::kLabelSst:
+                if (n >= 10) {
+                    const std::uint32_t i = biff::u32(d + 6);
+                    if (i >= strings_.size()) damaged("riferimento a un testo condiviso inesistente");
+                    if (!strings_[i]->empty()) put(biff::u16(d), biff::u16(d + 2), Cell::text(strings_[i]));
+                }
+                break;
+            case biff::kLabel:
+            case biff::kRString:
+                if (n >= 6) {
+                    // Taken first: reading on into CONTINUE records may refill the buffer under d.
+                    const std::size_t row = biff::u16(d), col = biff::u16(d + 2);
+                    auto in = continued(records, r, 6);
+                    const std::string s = in.unicode_string();
+                    if (!s.empty()) put(row, col, b.text(s));
+                }
+                break;
+            case biff::kBoolErr:
+                // Error values (#N/A, #DIV/0! ...) are read as empty cells.
+                if (n >= 8 && d[7] == 0) put(biff::u16(d), biff::u16(d + 2), Cell::boolean(d[6] != 0));
+                break;
+            case biff::kFormula:
+                if (n >= 14) {
+                    const std::size_t row = biff::u16(d), col = biff::u16(d + 2);
+                    if (biff::u16(d + 12) != 0xFFFF) {
+                        put(row, col, number(biff::u16(d + 4), biff::f64(d + 6)));
+                    } else if (d[6] == 0) {
+                        pending = true;
+                        pending_row = row;
+                        pending_col = col;
+                    } else if (d[6] == 1) {
+                        put(row, col, Cell::boolean(d[8] != 0));
+                    }
+                    // 2: an error value, 3: an empty text; both read as empty cells.
+                }
+                break;
+            default: break;
+        }
+    }
+    return b.finish();
+}
 
 }  // namespace
 
 Table read_xls(const std::string& path, const ReadOptions& options) {
-    FreeXl x(path);
-    const auto names = x.sheet_names();
-    if (names.empty()) throw ReadError("La cartella di lavoro non contiene fogli");
-    std::size_t idx = 0;
-    if (auto* byi = std::get_if<SheetByIndex>(&options.sheet)) {
-        if (byi->index < 0 || static_cast<std::size_t>(byi->index) >= names.size())
-            throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: il file ha " +
-                            std::to_string(names.size()) + " fogli");
-        idx = static_cast<std::size_t>(byi->index);
-    } else if (auto* byn = std::get_if<SheetByName>(&options.sheet)) {
-        auto it = std::find(names.begin(), names.end(), byn->name);
-        if (it == names.end()) throw ReadError("Foglio '" + byn->name + "' non trovato");
-        idx = static_cast<std::size_t>(it - names.begin());
-    }
-    return x.read(static_cast<unsigned short>(idx), options);
+    XlsWorkbook wb(path);
+    return wb.read_sheet(select_sheet(wb.sheet_names(), options), options);
 }
 
 std::vector<NamedTable> read_xls_all(const std::string& path, const ReadOptions& options) {
-    FreeXl x(path);
+    XlsWorkbook wb(path);
     std::vector<NamedTable> out;
-    const auto names = x.sheet_names();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        out.push_back(NamedTable{names[i], x.read(static_cast<unsigned short>(i), options)});
+    for (std::size_t i = 0; i < wb.sheets().size(); ++i) out.push_back(NamedTable{wb.sheets()[i].name, wb.read_sheet(i, options)});
     return out;
 }
+
+std::vector<std::string> xls_sheet_names(const std::string& path) { return XlsWorkbook(path).sheet_names(); }
 
 }  // namespace corvane

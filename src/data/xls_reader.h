@@ -1,5 +1,8 @@
 #pragma once
-// Reader of legacy .xls workbooks (BIFF).
+// Reader of legacy .xls workbooks: BIFF8 (Excel 97-2003, also as LibreOffice writes it) in an
+// OLE2 container. Numbers, texts, booleans, dates (by the cell's number format, 1900 and 1904
+// systems) and the last computed value of formula cells; error values read as empty cells.
+// Bounded: a damaged or hostile file gives a ReadError, never a crash.
 #include <string>
 #include <vector>
 
@@ -10,5 +13,6 @@ namespace corvane {
 
 Table read_xls(const std::string& path, const ReadOptions& options = {});
 std::vector<NamedTable> read_xls_all(const std::string& path, const ReadOptions& options = {});
+std::vector<std::string> xls_sheet_names(const std::string& path);
 
 }  // namespace corvane

@@ -361,19 +361,9 @@ struct OpenWorkbook {
     }
 
     std::size_t select(const ReadOptions& options) const {
-        if (info.sheets.empty()) throw ReadError("La cartella di lavoro non contiene fogli");
-        if (auto* byi = std::get_if<SheetByIndex>(&options.sheet)) {
-            if (byi->index < 0 || static_cast<std::size_t>(byi->index) >= info.sheets.size())
-                throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: il file ha " +
-                                std::to_string(info.sheets.size()) + " fogli");
-            return static_cast<std::size_t>(byi->index);
-        }
-        if (auto* byn = std::get_if<SheetByName>(&options.sheet)) {
-            for (std::size_t i = 0; i < info.sheets.size(); ++i)
-                if (info.sheets[i].name == byn->name) return i;
-            throw ReadError("Foglio '" + byn->name + "' non trovato");
-        }
-        return 0;
+        std::vector<std::string> names;
+        for (const auto& s : info.sheets) names.push_back(s.name);
+        return select_sheet(names, options);
     }
 };
 
