@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <unordered_set>
 
@@ -145,8 +146,16 @@ std::optional<std::size_t> find_column_by_prefix(const Table& table, std::string
 std::string group_key(const Cell& c) {
     switch (c.kind()) {
         case Cell::Kind::Empty: return "e";
-        case Cell::Kind::Number: return "n" + number_text(c.as_number());
-        case Cell::Kind::Bool: return c.as_bool() ? "n1" : "n0";
+        case Cell::Kind::Number:
+        case Cell::Kind::Bool: {
+            // The bits of the value: fast, and 101 and 101.0 are the same double anyway. A
+            // boolean groups with the number 1 or 0, as in the spreadsheet.
+            double v = c.is_bool() ? (c.as_bool() ? 1.0 : 0.0) : c.as_number();
+            if (v == 0) v = 0;  // -0 and 0 are one value
+            std::string key(1 + sizeof v, 'n');
+            std::memcpy(key.data() + 1, &v, sizeof v);
+            return key;
+        }
         case Cell::Kind::Text: return "t" + std::string(c.as_text());
         case Cell::Kind::DateTime: return "d" + std::to_string(c.as_datetime());
     }
