@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/read_error.h"
+#include "data/text_encoding.h"
 
 namespace corvane {
 
@@ -22,24 +23,6 @@ bool needs_decoding(std::string_view s) {
 std::string_view local_name(std::string_view n) {
     const auto colon = n.rfind(':');
     return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-void append_utf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -72,7 +55,7 @@ void FastXmlScanner::decode_into(std::string_view raw, std::string& out) {
                 const unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
                 if (digits.empty() || *end || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                     fail("riferimento a carattere non valido");
-                append_utf8(out, cp);
+                append_utf8(out, static_cast<char32_t>(cp));
             } else {
                 fail("entità sconosciuta &" + std::string(ref) + ";");
             }

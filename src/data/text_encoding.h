@@ -14,6 +14,8 @@ std::string cp1252_to_utf8(std::string_view s);
 // selectors, byte order marks) are dropped; anything else, and each malformed byte, gives "?".
 std::string utf8_to_cp1252(std::string_view utf8);
 // Appends UTF-16 code units as UTF-8; a lone surrogate becomes U+FFFD.
+// One code point as UTF-8 (1 to 4 bytes).
+void append_utf8(std::string& out, char32_t cp);
 void append_utf16_as_utf8(std::string& out, std::u16string_view units);
 
 }  // namespace corvane
