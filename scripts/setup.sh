@@ -24,6 +24,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev python3-pandas python3-openpyxl python3-xlrd unzip time bc
   poppler-utils
+  chromium
 )
 # npm may come from another Node.js distribution: Debian's packages only when it is absent
 command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)

@@ -1,0 +1,62 @@
+#pragma once
+// Many short lines (a patient's dispensing intervals, treatment periods) drawn fast: all lines
+// of one style go into one QCPCurve, consecutive lines separated by a NaN point, which the
+// curve draws as a gap. One plottable or item per line would be 30 to 1000 times slower to
+// build and to redraw.
+#include <qcustomplot.h>
+
+#include <QColor>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+namespace corvane::chart {
+
+class HoverIndex;
+
+struct LineStyle {
+    QColor colour;
+    double width = 1;  // pixels
+    Qt::PenStyle pen = Qt::SolidLine;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    bool operator==(const LineStyle&) const = default;
+    QPen to_pen() const;
+};
+
+class SegmentCurves {
+public:
+    // The id of a style; the same style always gives the same id.
+    int style(const LineStyle& s);
+    // A line from (x1, y1) to (x2, y2) in the coordinates of the key and value axes it will be
+    // attached to. hover_tag >= 0 makes it answer hover with the text of that tag.
+    void add(int style, double x1, double y1, double x2, double y2, int hover_tag = -1);
+
+    std::size_t size() const { return segments_.size(); }
+    int style_count() const { return int(styles_.size()); }
+    const LineStyle& style_at(int id) const { return styles_[std::size_t(id)]; }
+
+    // The points of one style's curve: each line's two ends in the order added, a NaN point
+    // between two lines; t counts the points (the curve's parameter).
+    struct CurveData {
+        QVector<double> t, x, y;
+    };
+    CurveData curve_data(int style) const;
+
+    // One QCPCurve per style that has lines, in style order, on the given axes (not
+    // antialiased: the lines are mostly upright). Lines with a hover tag are added to hover,
+    // which asks text(tag) for the text when the pointer is near one.
+    QVector<QCPCurve*> attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover = nullptr,
+                              std::function<QString(int)> text = {}) const;
+
+private:
+    struct Segment {
+        double x1, y1, x2, y2;
+        int style;
+        int tag;
+    };
+    std::vector<LineStyle> styles_;
+    std::vector<Segment> segments_;
+};
+
+}  // namespace corvane::chart

@@ -1,0 +1,76 @@
+#include "common/text_marks.h"
+
+namespace corvane::chart {
+
+TextMarks::TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer)
+    : QCPLayerable(key->parentPlot(), layer), key_(key), value_(value) {}
+
+int TextMarks::style(const QFont& font, const QColor& colour, Qt::Alignment horizontal) {
+    for (std::size_t i = 0; i < styles_.size(); ++i)
+        if (styles_[i].font == font && styles_[i].colour == colour && styles_[i].align == horizontal) return int(i);
+    styles_.push_back({font, colour, horizontal, double(QFontMetricsF(font).ascent())});
+    return int(styles_.size() - 1);
+}
+
+void TextMarks::add(int style, double key, double value, const QString& text) {
+    auto it = text_ids_.constFind(text);
+    int id;
+    if (it == text_ids_.constEnd()) {
+        id = int(texts_.size());
+        texts_.append(text);
+        text_ids_.insert(text, id);
+    } else {
+        id = it.value();
+    }
+    marks_.push_back({key, value, style, id});
+}
+
+void TextMarks::clear() {
+    marks_.clear();
+    texts_.clear();
+    text_ids_.clear();
+    cache_.clear();
+}
+
+void TextMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const {
+    applyAntialiasingHint(painter, true, QCP::aeOther);
+}
+
+QRect TextMarks::clipRect() const {
+    if (key_ && key_->axisRect()) return key_->axisRect()->rect();
+    return QCPLayerable::clipRect();
+}
+
+void TextMarks::draw(QCPPainter* painter) {
+    if (!key_ || !value_ || marks_.empty()) return;
+    const QRect clip = clipRect();
+    const bool key_horizontal = key_->orientation() == Qt::Horizontal;
+    // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
+    const QRect reach = clip.adjusted(-200, -50, 200, 50);
+    int current_style = -1;
+    for (const Mark& m : marks_) {
+        const double kp = key_->coordToPixel(m.key), vp = value_->coordToPixel(m.value);
+        const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
+        if (!reach.contains(p.toPoint())) continue;
+        const Style& s = styles_[std::size_t(m.style)];
+        if (m.style != current_style) {
+            painter->setFont(s.font);
+            painter->setPen(s.colour);
+            current_style = m.style;
+        }
+        const qint64 cache_key = (qint64(m.style) << 32) | qint64(m.text);
+        auto it = cache_.find(cache_key);
+        if (it == cache_.end()) {
+            QStaticText st(texts_[m.text]);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), s.font);
+            it = cache_.insert(cache_key, {st, st.size().width()});
+        }
+        double x = p.x();
+        if (s.align & Qt::AlignRight) x -= it->width;
+        else if (s.align & Qt::AlignHCenter) x -= it->width / 2;
+        painter->drawStaticText(QPointF(x, p.y() - s.ascent), it->text);
+    }
+}
+
+}  // namespace corvane::chart

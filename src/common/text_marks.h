@@ -1,0 +1,57 @@
+#pragma once
+// Many small texts at plot coordinates (the "X" and "+n" marks of long intervals), drawn by
+// one layerable: thousands of text items would each be laid out and hit-tested on every redraw.
+// A mark's value is its text's baseline; its horizontal alignment is that of its style.
+#include <qcustomplot.h>
+
+#include <QHash>
+#include <QStaticText>
+
+#include <vector>
+
+namespace corvane::chart {
+
+class TextMarks : public QCPLayerable {
+public:
+    // Drawn on the given layer, clipped to the axis rect of the key axis.
+    TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer = QStringLiteral("main"));
+
+    int style(const QFont& font, const QColor& colour, Qt::Alignment horizontal = Qt::AlignLeft);
+    void add(int style, double key, double value, const QString& text);
+    void clear();
+    std::size_t size() const { return marks_.size(); }
+    QCPAxis* value_axis() const { return value_.data(); }
+
+    struct Mark {
+        double key, value;
+        int style;
+        int text;  // index into texts()
+    };
+    const std::vector<Mark>& marks() const { return marks_; }
+    const QStringList& texts() const { return texts_; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override;
+    void draw(QCPPainter* painter) override;
+    QRect clipRect() const override;
+
+private:
+    struct Style {
+        QFont font;
+        QColor colour;
+        Qt::Alignment align;
+        double ascent;
+    };
+    struct Glyphs {
+        QStaticText text;
+        double width;
+    };
+    QPointer<QCPAxis> key_, value_;
+    std::vector<Style> styles_;
+    std::vector<Mark> marks_;
+    QStringList texts_;
+    QHash<QString, int> text_ids_;
+    QHash<qint64, Glyphs> cache_;  // (style, text) -> laid-out text
+};
+
+}  // namespace corvane::chart
