@@ -4,6 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${CORVANE_BUILD_DIR:-$here/build}"
+# Cache hits across checkouts in other folders (a clean clone builds from the cache too).
+export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$here"
 exec 9>/tmp/corvane-build.lock
 flock 9
 if [[ ! -f "$build/build.ninja" ]]; then

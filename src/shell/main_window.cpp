@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "common/theme.h"
@@ -315,7 +316,8 @@ QWidget* MainWindow::build_status_frame() {
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         t->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: %2; %3 }")
                              .arg(QLatin1String(fg), QLatin1String(bg), border ? QString() : QStringLiteral("border: none;")));
-        t->setFixedHeight(t->fontMetrics().lineSpacing() * lines + 12);
+        // Room for the lines and for the horizontal scroll bar that long rows bring.
+        t->setFixedHeight(t->fontMetrics().lineSpacing() * lines + 12 + t->horizontalScrollBar()->sizeHint().height());
         UI_WIDGETS[key] = t;
         return t;
     };

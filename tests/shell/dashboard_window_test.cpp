@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/theme.h"
@@ -121,6 +122,13 @@ TEST_F(Dashboard, LoadShowsFiguresPreviewsLabelsAndTheValidationReport) {
     EXPECT_TRUE(console_has("DEBUG: Trovati 3 Drug ID unici"));
     EXPECT_TRUE(console_has("STATUS: Processamento Excel per fill-down formule: universal_lo_filled.xlsx"));
     EXPECT_TRUE(console_has("WARNING: Errore durante automazione Excel (il caricamento proseguirà): non disponibile nei test"));
+    // CORVANE_TEST_SCREENSHOTS=folder keeps a picture of the loaded dashboard (run under xvfb-run).
+    if (const char* dir = std::getenv("CORVANE_TEST_SCREENSHOTS")) {
+        apply_dark_theme(*qApp);
+        window->show();
+        QApplication::processEvents();
+        window->grab().save(QString::fromUtf8(dir) + "/dashboard_loaded.png");
+    }
 }
 
 TEST_F(Dashboard, CancelClearsAllButTheDateLabels) {
