@@ -3,6 +3,7 @@
 // of interest, lets rows be removed by hand and exports the table to Excel, PDF and HTML.
 #include <QPointer>
 #include <QString>
+#include <QTableWidget>
 #include <array>
 #include <optional>
 #include <set>
@@ -15,7 +16,6 @@
 
 class QLabel;
 class QLineEdit;
-class QTableWidget;
 class QVBoxLayout;
 
 namespace corvane {

@@ -4,6 +4,7 @@
 // as alternating bands.
 #include <QPointer>
 #include <QString>
+#include <QTableWidget>
 #include <array>
 #include <optional>
 #include <set>
@@ -18,7 +19,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QTableWidget;
 class QVBoxLayout;
 
 namespace corvane {
