@@ -3,11 +3,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "pharmacovigilance/excel_processor_app.h"
+#include "pharmacovigilance/excel_processor_pt_app.h"
 #include "shell/tool_registry.h"
 
 namespace corvane {
 
-void register_all_tools() {}
+void register_all_tools() {
+    register_tool("ExcelProcessorApp", [](QWidget* w) { return new ExcelProcessorApp(w); });
+    register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
+}
 
 ReaderApp* make_reader(QWidget* window) {
     auto* layout = new QVBoxLayout(window);
