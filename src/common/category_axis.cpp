@@ -45,11 +45,23 @@ void CategoryTicker::generate(const QCPRange& range, const QLocale&, QChar, int,
         if (px_per_item > 0 && label_extent_ > px_per_item) step = static_cast<long long>(std::ceil(label_extent_ / px_per_item));
     }
     last_step_ = int(std::min<long long>(step, 1 << 30));
-    // Never more ticks than the axis could ever show, whatever the range.
-    for (long long i = (first + step - 1) / step * step; i <= last; i += step) {
+    // The hidden position keeps its tick even between two labelled ones, and labels so close
+    // to it that they would run into the label drawn there are left out.
+    const bool hidden_in_view = hidden_ >= first && hidden_ <= last;
+    bool hidden_done = !hidden_in_view;
+    const auto put = [&](long long i, bool labelled) {
         ticks.append(double(i));
-        if (tickLabels) tickLabels->append(i == hidden_ ? QString() : labels_[qsizetype(i)]);
+        if (tickLabels) tickLabels->append(labelled ? labels_[qsizetype(i)] : QString());
+    };
+    for (long long i = (first + step - 1) / step * step; i <= last; i += step) {
+        if (!hidden_done && hidden_ <= i) {
+            if (hidden_ < i) put(hidden_, false);
+            hidden_done = true;
+        }
+        const bool crowded = hidden_in_view && (i == hidden_ || (step > 1 && std::abs(i - hidden_) < step));
+        put(i, !crowded);
     }
+    if (!hidden_done) put(hidden_, false);
 }
 
 QSharedPointer<CategoryTicker> set_category_axis(QCPAxis* axis, const QStringList& labels, double font_pt,

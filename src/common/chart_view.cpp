@@ -27,6 +27,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setPlottingHint(QCP::phFastPolylines, true);
     plot_->setPlottingHint(QCP::phCacheLabels, true);
     plot_->setNoAntialiasingOnDrag(true);
+    plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
     plot_->addLayer(kHighlightLayer, plot_->layer("legend"), QCustomPlot::limAbove);
     plot_->setMouseTracking(true);
@@ -119,35 +120,10 @@ QVector<QCPCurve*> ChartView::add_segments(const SegmentCurves& segments, QCPAxi
     return segments.attach(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, &hover_, std::move(text));
 }
 
-namespace {
-QCPScatterStyle scatter_style(MarkerShape shape, double size, const QColor& colour) {
-    switch (shape) {
-        case MarkerShape::Circle: return QCPScatterStyle(QCPScatterStyle::ssCircle, colour, colour, size);
-        case MarkerShape::Square: return QCPScatterStyle(QCPScatterStyle::ssSquare, colour, colour, size);
-        case MarkerShape::TriangleDown: return QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, colour, colour, size);
-        case MarkerShape::TriangleUp: return QCPScatterStyle(QCPScatterStyle::ssTriangle, colour, colour, size);
-        case MarkerShape::Cross: return QCPScatterStyle(QCPScatterStyle::ssCross, colour, size);
-        case MarkerShape::HorizontalDash: {
-            // A custom shape is scaled by size / 6: a line from -3 to 3 is size pixels long.
-            QPainterPath dash;
-            dash.moveTo(-3, 0);
-            dash.lineTo(3, 0);
-            QPen pen(colour, 2);
-            pen.setCosmetic(true);
-            return QCPScatterStyle(dash, pen, Qt::NoBrush, size);
-        }
-    }
-    return {};
-}
-}  // namespace
-
-QCPGraph* ChartView::add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
-                                 const QColor& colour, const QString& name, QCPAxis* value_axis) {
-    auto* g = plot_->addGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis);
+MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
+                                    const QColor& colour, const QString& name, QCPAxis* value_axis) {
+    auto* g = new MarkerGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, shape, size, colour);
     g->setData(x, y);
-    g->setLineStyle(QCPGraph::lsNone);
-    g->setScatterStyle(scatter_style(shape, size, colour));
-    g->setPen(QPen(colour));
     g->setName(name);
     g->setSelectable(QCP::stNone);
     return g;

@@ -14,6 +14,7 @@
 #include "common/date_axis.h"
 #include "common/highlight.h"
 #include "common/hover.h"
+#include "common/markers.h"
 #include "common/nav_bar.h"
 #include "common/segment_curves.h"
 #include "common/text_marks.h"
@@ -30,8 +31,6 @@ struct ChartTheme {
     static ChartTheme light() { return {}; }
     static ChartTheme dark() { return {QColor(0x26, 0x26, 0x26), QColor(0xe0, 0xe0, 0xe0), QColor(0x55, 0x55, 0x55)}; }
 };
-
-enum class MarkerShape { Circle, Square, TriangleDown, TriangleUp, HorizontalDash, Cross };
 
 class ChartView : public QWidget {
     Q_OBJECT
@@ -65,7 +64,7 @@ public:
     QVector<QCPCurve*> add_segments(const SegmentCurves& segments, QCPAxis* value_axis = nullptr,
                                     std::function<QString(int)> text = {});
     // Markers without lines at (x, y); size in pixels.
-    QCPGraph* add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
+    MarkerGraph* add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                           const QColor& colour, const QString& name = {}, QCPAxis* value_axis = nullptr);
     // A polyline through (x, y) (NaN leaves a gap), optionally with markers.
     QCPGraph* add_line(const QVector<double>& x, const QVector<double>& y, const QPen& pen, const QString& name = {},

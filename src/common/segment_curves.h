@@ -15,6 +15,17 @@ namespace corvane::chart {
 
 class HoverIndex;
 
+// A QCPCurve of lines separated by NaN points, drawn in batches. On screen, solid lines along
+// an axis become filled rectangles, which the raster engine fills many times faster than it
+// strokes lines wider than a pixel; vector output (PDF), dashed and slanted lines are stroked.
+class SegmentCurve : public QCPCurve {
+public:
+    using QCPCurve::QCPCurve;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 struct LineStyle {
     QColor colour;
     double width = 1;  // pixels
@@ -43,7 +54,7 @@ public:
     };
     CurveData curve_data(int style) const;
 
-    // One QCPCurve per style that has lines, in style order, on the given axes (not
+    // One SegmentCurve per style that has lines, in style order, on the given axes (not
     // antialiased: the lines are mostly upright). Lines with a hover tag are added to hover,
     // which asks text(tag) for the text when the pointer is near one.
     QVector<QCPCurve*> attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover = nullptr,

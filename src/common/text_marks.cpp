@@ -1,5 +1,9 @@
 #include "common/text_marks.h"
 
+#include <QSet>
+
+#include <cmath>
+
 namespace corvane::chart {
 
 TextMarks::TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer)
@@ -48,10 +52,17 @@ void TextMarks::draw(QCPPainter* painter) {
     // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
     const QRect reach = clip.adjusted(-200, -50, 200, 50);
     int current_style = -1;
+    // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
+    QSet<quint64> drawn;
+    drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
     for (const Mark& m : marks_) {
         const double kp = key_->coordToPixel(m.key), vp = value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
         if (!reach.contains(p.toPoint())) continue;
+        const quint64 where = (quint64(quint16(std::lround(p.x()))) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
+                              ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
+        if (drawn.contains(where)) continue;
+        drawn.insert(where);
         const Style& s = styles_[std::size_t(m.style)];
         if (m.style != current_style) {
             painter->setFont(s.font);

@@ -1,0 +1,108 @@
+// Times the redraws of an enrollment chart of 5,000 patients: building it, then panning,
+// zooming, changing the highlight and answering hover. Target: every redraw under 100 ms.
+//   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats]
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "enrollment_demo.h"
+
+namespace {
+
+struct Timing {
+    double median, worst;
+};
+
+Timing time_it(int repeats, const std::function<void(int)>& step) {
+    std::vector<double> ms;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        step(r);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+void report(const char* what, Timing t) { std::printf("%-34s median %7.1f ms   worst %7.1f ms\n", what, t.median, t.worst); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 15;
+    const auto patients = corvane::demo::make_patients(n);
+    corvane::chart::ChartView view;
+    view.resize(1200, 900);
+    view.show();
+    QApplication::processEvents();
+
+    corvane::demo::DrawStats stats;
+    report("draw from scratch (build + replot)", time_it(5, [&](int) { stats = corvane::demo::draw_enrollment(view, patients, 28, n / 2); }));
+    std::printf("  %d patients, %zu segments, %zu text marks\n", n, stats.segments, stats.marks);
+    QCustomPlot* plot = view.plot();
+    const auto redraw = [&] { plot->replot(QCustomPlot::rpImmediateRefresh); };
+
+    report("replot, full view", time_it(repeats, [&](int) { redraw(); }));
+    report("pan, full view", time_it(repeats, [&](int r) {
+        const double d = view.x_axis()->range().size() * 0.02 * (r % 2 ? -1 : 1);
+        view.x_axis()->moveRange(d);
+        view.y_axis()->moveRange(view.y_axis()->range().size() * 0.01);
+        redraw();
+    }));
+    view.nav_bar()->home();
+    report("wheel zoom in, step by step", time_it(repeats, [&](int) {
+        view.x_axis()->scaleRange(0.85, view.x_axis()->range().center());
+        view.y_axis()->scaleRange(0.85, view.y_axis()->range().center());
+        redraw();
+    }));
+    report("pan, zoomed in", time_it(repeats, [&](int r) {
+        view.x_axis()->moveRange(view.x_axis()->range().size() * 0.05 * (r % 2 ? -1 : 1));
+        redraw();
+    }));
+    view.nav_bar()->home();
+    report("home (back to full view)", time_it(repeats, [&](int r) {
+        view.x_axis()->setRange(r, r + 100);
+        view.nav_bar()->home();
+        plot->repaint();
+    }));
+    report("highlight another patient", time_it(repeats, [&](int r) {
+        view.set_highlight((r * 997) % n);
+        redraw();
+    }));
+    // What each part costs: the full-view replot with that part hidden.
+    view.nav_bar()->home();
+    const double full = time_it(repeats, [&](int) { redraw(); }).median;
+    std::printf("  breakdown of the full-view replot (%.1f ms):\n", full);
+    const auto without = [&](const char* what, const std::function<void(bool)>& show) {
+        show(false);
+        const double t = time_it(repeats, [&](int) { redraw(); }).median;
+        show(true);
+        std::printf("    %-30s %6.1f ms\n", what, full - t);
+    };
+    QCPCurve* lead = qobject_cast<QCPCurve*>(plot->plottable(0));
+    without("lead-in lines (dashed)", [&](bool on) { lead->setVisible(on); });
+    without("segments (20 curves)", [&](bool on) {
+        for (int i = 1; i < plot->plottableCount(); ++i)
+            if (qobject_cast<QCPCurve*>(plot->plottable(i))) plot->plottable(i)->setVisible(on);
+    });
+    without("markers and enrollment line", [&](bool on) {
+        for (int i = 0; i < plot->graphCount(); ++i) plot->graph(i)->setVisible(on);
+    });
+    without("text marks", [&](bool on) { plot->layer("marks")->setVisible(on); });
+    without("axes and tick labels", [&](bool on) { plot->layer("axes")->setVisible(on); });
+    without("grid", [&](bool on) { plot->layer("grid")->setVisible(on); });
+
+    const QRect area = plot->axisRect()->rect();
+    report("hover query (nearest segment)", time_it(repeats * 20, [&](int r) {
+        const QPointF p(area.left() + (r * 37) % area.width(), area.top() + (r * 53) % area.height());
+        (void)view.hover_text_at(p);
+    }));
+    return 0;
+}
