@@ -52,6 +52,12 @@ void TextMarks::draw(QCPPainter* painter) {
     // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
     const QRect reach = clip.adjusted(-200, -50, 200, 50);
     int current_style = -1;
+    const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (dpr != cache_dpr_) {
+        cache_.clear();
+        cache_dpr_ = dpr;
+    }
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     QSet<quint64> drawn;
     drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
@@ -70,17 +76,32 @@ void TextMarks::draw(QCPPainter* painter) {
             current_style = m.style;
         }
         const qint64 cache_key = (qint64(m.style) << 32) | qint64(m.text);
+        const QString& text = texts_[m.text];
+        if (vector) {
+            const double w = QFontMetricsF(s.font).horizontalAdvance(text);
+            double x = p.x();
+            if (s.align & Qt::AlignRight) x -= w;
+            else if (s.align & Qt::AlignHCenter) x -= w / 2;
+            painter->drawText(QPointF(x, p.y()), text);
+            continue;
+        }
         auto it = cache_.find(cache_key);
         if (it == cache_.end()) {
-            QStaticText st(texts_[m.text]);
-            st.setTextFormat(Qt::PlainText);
-            st.prepare(QTransform(), s.font);
-            it = cache_.insert(cache_key, {st, st.size().width()});
+            const QFontMetricsF fm(s.font);
+            const double w = fm.horizontalAdvance(text);
+            QPixmap sprite(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr);
+            sprite.setDevicePixelRatio(dpr);
+            sprite.fill(Qt::transparent);
+            QPainter sp(&sprite);
+            sp.setFont(s.font);
+            sp.setPen(s.colour);
+            sp.drawText(QPointF(1, 1 + fm.ascent()), text);
+            it = cache_.insert(cache_key, {sprite, w});
         }
-        double x = p.x();
+        double x = p.x() - 1;
         if (s.align & Qt::AlignRight) x -= it->width;
         else if (s.align & Qt::AlignHCenter) x -= it->width / 2;
-        painter->drawStaticText(QPointF(x, p.y() - s.ascent), it->text);
+        painter->drawPixmap(QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), it->sprite);
     }
 }
 

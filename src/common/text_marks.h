@@ -5,7 +5,6 @@
 #include <qcustomplot.h>
 
 #include <QHash>
-#include <QStaticText>
 
 #include <vector>
 
@@ -43,7 +42,7 @@ private:
         double ascent;
     };
     struct Glyphs {
-        QStaticText text;
+        QPixmap sprite;  // the text drawn once, copied for every mark on screen
         double width;
     };
     QPointer<QCPAxis> key_, value_;
@@ -51,7 +50,8 @@ private:
     std::vector<Mark> marks_;
     QStringList texts_;
     QHash<QString, int> text_ids_;
-    QHash<qint64, Glyphs> cache_;  // (style, text) -> laid-out text
+    QHash<qint64, Glyphs> cache_;  // (style, text) -> drawn text
+    qreal cache_dpr_ = 0;
 };
 
 }  // namespace corvane::chart
