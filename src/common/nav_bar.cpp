@@ -1,11 +1,12 @@
 #include "common/nav_bar.h"
 
-#include <QFileDialog>
+#include <QMetaMethod>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common/dialogs.h"
 #include "data/atomic_file.h"
 
 namespace corvane::chart {
@@ -196,15 +197,20 @@ void NavBar::on_save() {
     if (save_path_) {
         path = save_path_(suggested_name_);
     } else {
-        path = QFileDialog::getSaveFileName(this, tr("Salva immagine"), suggested_name_,
-                                            tr("Immagine PNG (*.png);;Documento PDF (*.pdf)"));
+        path = dialogs()
+                   .save_file(this, tr("Salva immagine"), tr("Immagine PNG (*.png);;Documento PDF (*.pdf)"),
+                              QStringLiteral("png"), suggested_name_)
+                   .value_or(QString());
     }
     if (path.isEmpty()) return;
     try {
         save_image(plot_, path);
         emit saved(path);
     } catch (const std::exception& e) {
-        emit save_failed(QString::fromStdString(e.what()));
+        const QString message = QString::fromStdString(e.what());
+        // Nobody listening: the bar shows the box itself.
+        if (isSignalConnected(QMetaMethod::fromSignal(&NavBar::save_failed))) emit save_failed(message);
+        else dialogs().error(this, tr("Errore"), message);
     }
 }
 

@@ -43,8 +43,8 @@ public:
     void set_mode(Mode m);
     Mode mode() const { return mode_; }
 
-    // Asked for the path with a suggested file name; an empty answer cancels. Without one a
-    // file dialog asks.
+    // Asked for the path with a suggested file name; an empty answer cancels. Without one the
+    // application's dialog seam asks (dialogs().save_file).
     using SavePathFn = std::function<QString(const QString& suggested_name)>;
     void set_save_path_provider(SavePathFn fn) { save_path_ = std::move(fn); }
     void set_suggested_name(const QString& name) { suggested_name_ = name; }
@@ -57,7 +57,8 @@ public:
     void set_coordinates(const QString& text);
 
 signals:
-    // A failure while saving, with its message, for the window to show.
+    // A failure while saving, with its message, for the window to show (unconnected, the bar
+    // shows an error box through the dialog seam).
     void save_failed(const QString& message);
     void saved(const QString& path);
 

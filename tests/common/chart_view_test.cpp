@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "data/dates.h"
+#include "support/scripted_dialogs.h"
 
 namespace corvane::chart {
 namespace {
@@ -203,6 +204,26 @@ TEST(ChartViewSave, PngAndPdfThroughTheCallback) {
     answers = QStringList{dir.filePath("manca/curva.png")};
     save->click();
     EXPECT_EQ(failed.size(), 1);
+}
+
+// Without a path callback the bar asks through the application's dialog seam, and with nobody
+// listening for failures it shows the error box itself.
+TEST(ChartViewSave, DialogSeamWhenNoCallback) {
+    SmallChart c;
+    QTemporaryDir dir;
+    auto scripted = std::make_unique<test::ScriptedDialogs>();
+    test::ScriptedDialogs* d = scripted.get();
+    auto previous = set_dialogs(std::move(scripted));
+    d->answer(dir.filePath("vista.png"));
+    d->answer(dir.filePath("manca/vista.png"));
+    auto* save = c.view.nav_bar()->findChild<QToolButton*>("save");
+    save->click();
+    save->click();
+    const auto restored = set_dialogs(std::move(previous));  // keeps the scripted one alive
+    EXPECT_TRUE(QFile::exists(dir.filePath("vista.png")));
+    ASSERT_EQ(d->boxes.size(), 1u);
+    EXPECT_EQ(d->boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(d->boxes[0].text.contains("manca/vista.png"));
 }
 
 }  // namespace
