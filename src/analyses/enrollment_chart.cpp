@@ -1,5 +1,6 @@
 #include "analyses/enrollment_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>

@@ -40,14 +40,15 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
         const auto n = static_cast<long long>(p.segments.size());
         for (long long j = 0; j < n; ++j) {
             const Segment& s = p.segments[std::size_t(j)];
-            const QJsonArray row{code, dd_mm_yyyy(s.start), dd_mm_yyyy(s.end), QStringLiteral("%1 gg").arg(s.days)};
+            QJsonArray rows;
+            rows.append(QJsonArray{code, dd_mm_yyyy(s.start), dd_mm_yyyy(s.end), QStringLiteral("%1 gg").arg(s.days)});
             fig.add(html::Trace::bar()
                         .x({x})
                         .y({html::duration_value(s.start, s.end)})
                         .base({html::date_value(s.start)})
                         .width(0.6)
                         .colour(QString::fromStdString(spread_hex(j, n)))
-                        .customdata(QJsonArray{row})
+                        .customdata(rows)
                         .hovertemplate(QString::fromUtf8(kEnrollmentBarHover))
                         .showlegend(false));
             if (s.days > threshold)

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/desktop.h"
 #include "common/dialogs.h"
 #include "common/theme.h"

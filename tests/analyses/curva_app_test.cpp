@@ -158,8 +158,8 @@ TEST(CurvaApp, SearchHighlightsOrReports) {
     const std::size_t last = e.patients.size() - 1;
     w.app.search_entry()->setText("  " + QString::fromStdString(e.patients[last].code_text).toUpper() + " ");
     w.app.search_code();
-    EXPECT_EQ(w.app.highlight_idx(), last);
-    EXPECT_EQ(w.app.chart()->highlight(), int(last));
+    EXPECT_EQ(w.app.highlight_idx().value_or(99), last);
+    EXPECT_EQ(w.app.chart()->highlight().value_or(-1), int(last));
     EXPECT_EQ(w.app.chart()->highlight_overlay()->label().toStdString(), e.patients[last].code_text);
     EXPECT_EQ(w.app.search_entry()->selectedText(), w.app.search_entry()->text());
 
@@ -174,7 +174,7 @@ TEST(CurvaApp, SearchHighlightsOrReports) {
 
     w.app.search_entry()->setText(QString::fromStdString(e.patients[0].code_text));
     w.app.search_code();
-    EXPECT_EQ(w.app.highlight_idx(), 0u);
+    EXPECT_EQ(w.app.highlight_idx().value_or(99), 0u);
     w.app.search_entry()->setText("   ");
     w.app.search_code();
     EXPECT_FALSE(w.app.highlight_idx());
