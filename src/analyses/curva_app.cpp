@@ -133,7 +133,7 @@ void CurvaApp::load_file_from_path(const QString& path) {
 
 void CurvaApp::draw_plot() {
     if (enrollment_ && enrollment_->rows.row_count() > 0)
-        projection_label_->setText(QString::fromStdString(projection_label(*enrollment_, threshold_)));
+        projection_label_->setText(QString::fromStdString(corvane::projection_label(*enrollment_, threshold_)));
     parts_ = draw_enrollment(*chart_, enrollment_.get(), threshold_, highlight_idx_);
 }
 

@@ -42,7 +42,7 @@ public:
     std::optional<std::size_t> highlight_idx() const { return highlight_idx_; }
     chart::ChartView* chart() const { return chart_; }
     QLabel* threshold_label() const { return threshold_label_; }
-    QLabel* projection_label() const { return projection_label_; }
+    QLabel* projection_text() const { return projection_label_; }
     QLabel* status_label() const { return status_label_; }
     QLineEdit* search_entry() const { return search_entry_; }
     TtdResultsWindow* last_results_window() const { return last_results_; }

@@ -63,7 +63,7 @@ TEST(CurvaApp, LoadDrawsOnePatientPerTickAndKeepsDataOnError) {
     ScopedDialogs d;
     CurvaWindow w;
     EXPECT_EQ(w.app.status_label()->text(), "Carica un file per iniziare");
-    EXPECT_EQ(w.app.projection_label()->text(), "Max DOS + Soglia: N/D");
+    EXPECT_EQ(w.app.projection_text()->text(), "Max DOS + Soglia: N/D");
 
     w.app.load_file_from_path(w.workbook);
     ASSERT_TRUE(d->boxes.empty()) << d->boxes.front().text.toStdString();
@@ -74,7 +74,7 @@ TEST(CurvaApp, LoadDrawsOnePatientPerTickAndKeepsDataOnError) {
     EXPECT_EQ(w.tick_labels(), codes);
     EXPECT_EQ(codes.size(), 9);
     EXPECT_EQ(w.app.status_label()->text(), "File caricato:\nuniversale.xlsx");
-    EXPECT_EQ(w.app.projection_label()->text().toStdString(), projection_label(*e, 28));
+    EXPECT_EQ(w.app.projection_text()->text().toStdString(), projection_label(*e, 28));
     EXPECT_TRUE(w.item_texts().contains("Soglia applicata: 28 gg"));
     EXPECT_EQ(w.legend_names(), (QStringList{"Curva arruolamento", "Delta dmax-dmin"}));
     EXPECT_EQ(w.app.chart()->y2_axis()->label(), "dmaxT - dminT (giorni)");
@@ -136,7 +136,7 @@ TEST(CurvaApp, ThresholdPromptRedrawsTheMarks) {
         EXPECT_TRUE(w.item_texts().contains(QStringLiteral("Soglia applicata: %1 gg").arg(x)));
         // an "X" and a "+n" per interval beyond the threshold
         EXPECT_EQ(w.app.chart()->text_marks()->size(), 2 * interruptions(e, int(x)).size()) << x;
-        EXPECT_EQ(w.app.projection_label()->text().toStdString(), projection_label(e, int(x)));
+        EXPECT_EQ(w.app.projection_text()->text().toStdString(), projection_label(e, int(x)));
     }
     EXPECT_EQ(d->prompts.back().title, "Imposta soglia");
     EXPECT_EQ(d->prompts.back().label, "Inserisci valore limite per X (giorni):");
