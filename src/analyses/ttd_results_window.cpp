@@ -127,7 +127,7 @@ void TtdResultsWindow::draw_chart() {
     plot_->yAxis->setLabel(QStringLiteral("%"));
     if (!months.isEmpty()) {
         const double lo = months.front(), hi = months.back();
-        const double pad = std::max(1.0, 0.08 * (hi - lo));
+        const double pad = std::max(2.0, 0.15 * (hi - lo));  // room for the labels beside the ends
         plot_->xAxis->setRange(lo - pad, hi + pad);
     }
     plot_->yAxis->setRange(-8, 108);

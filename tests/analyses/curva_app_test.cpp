@@ -12,6 +12,7 @@
 #include "analyses/enrollment_figure.h"
 #include "analyses/ttd_results_window.h"
 #include "common/html_page.h"
+#include "common/theme.h"
 #include "data/dates.h"
 #include "data/xlsx_reader.h"
 #include "support/scripted_dialogs.h"
@@ -27,6 +28,7 @@ struct CurvaWindow {
     QWidget root;
     CurvaApp app{&root};
     CurvaWindow() {
+        if (std::getenv("CURVA_SCREENSHOTS")) apply_dark_theme(*qApp);  // as the suite shows it
         workbook = dir.filePath("universale.xlsx");
         QFile::copy(QString(CORVANE_FIXTURES) + "/workbooks/universal_lo_filled.xlsx", workbook);
         root.resize(1240, 860);
