@@ -12,13 +12,11 @@
 
 #include "analyses/enrollment_chart.h"
 #include "analyses/enrollment_model.h"
+#include "analyses/ttd_results_window.h"
 #include "common/chart_view.h"
 #include "common/tool_app.h"
 
 namespace corvane {
-
-class TtdResultsWindow;
-struct TtdResult;
 
 class CurvaApp : public ToolApp {
     Q_OBJECT
