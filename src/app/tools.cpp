@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "analyses/curva_app.h"
 #include "pharmacovigilance/excel_processor_app.h"
 #include "pharmacovigilance/excel_processor_pt_app.h"
 #include "shell/tool_registry.h"
@@ -10,6 +11,7 @@
 namespace corvane {
 
 void register_all_tools() {
+    register_tool("CurvaApp", [](QWidget* w) { return new CurvaApp(w); });
     register_tool("ExcelProcessorApp", [](QWidget* w) { return new ExcelProcessorApp(w); });
     register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
 }

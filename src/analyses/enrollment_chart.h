@@ -1,0 +1,32 @@
+#pragma once
+// Draws the enrollment curve on a chart view: one column of coloured dispensing intervals per
+// patient on a date axis, lead-in lines, interruption marks, last dispensings, the enrollment
+// curve, the observed span on the right axis, hover texts and the highlighted patient.
+#include <QPointer>
+
+#include <cstdint>
+#include <optional>
+
+#include "analyses/enrollment_model.h"
+#include "common/chart_view.h"
+
+namespace corvane {
+
+struct EnrollmentChart {
+    QPointer<QCPLegend> left_legend;   // the date axis's legend (upper left)
+    QPointer<QCPLegend> right_legend;  // the span axis's legend (upper right)
+};
+
+// Clears the view and draws from scratch; without data the view is left empty.
+EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
+                                std::optional<std::size_t> highlight);
+
+// "Code: {code}\nStart: {yyyy-mm-dd}\nEnd: {yyyy-mm-dd}".
+QString segment_hover_text(const Patient& p, const Segment& s);
+
+// A horizontal purple dashed line across the chart at a date of the left axis, entered in the
+// left legend as "Punto xKM".
+QCPGraph* add_xkm_line(chart::ChartView& view, const EnrollmentChart& parts, std::int64_t date_ms,
+                       std::size_t patients);
+
+}  // namespace corvane

@@ -1,0 +1,17 @@
+#pragma once
+// The enrollment curve as an interactive HTML chart: one floating bar per dispensing interval
+// on a date axis, the lead-in lines, the enrollment curve, the last dispensings and the
+// observed span of each patient on a secondary axis.
+#include "analyses/enrollment_model.h"
+#include "common/html_figure.h"
+
+namespace corvane {
+
+// Hover template of an interval bar: patient, start, end (dd-mm-yyyy) and whole days.
+inline constexpr const char* kEnrollmentBarHover =
+    "<b>Paziente:</b> %{customdata[0]}<br><b>Inizio:</b> %{customdata[1]}<br><b>Fine:</b> "
+    "%{customdata[2]}<br><b>Durata:</b> %{customdata[3]}<extra></extra>";
+
+html::Figure enrollment_figure(const Enrollment& e, int threshold);
+
+}  // namespace corvane
