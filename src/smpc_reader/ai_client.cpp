@@ -151,7 +151,7 @@ QString GeminiClient::generate(const QString& model, const QString& prompt, cons
     }
     if (status == 0) {
         QString message = error == QNetworkReply::OperationCanceledError
-                              ? QStringLiteral("nessuna risposta entro %1 secondi").arg(settings_.timeout_ms / 1000)
+                              ? QStringLiteral("nessuna risposta entro %1 s").arg((settings_.timeout_ms + 999) / 1000)
                               : QStringLiteral("errore di rete: %1").arg(error_text);
         message = without_key(message, api_key_);
         note(message);

@@ -73,7 +73,7 @@ void PDF48ViewerApp::build_layout(QWidget* root) {
     drug_name_->setWordWrap(true);
     drug_name_->setMaximumWidth(1100);
     drug_name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(drug_name_, 0, Qt::AlignLeft);
+    layout->addWidget(drug_name_);
 
     preview_ = new QPlainTextEdit(root);
     preview_->setObjectName(QStringLiteral("previewBox"));
