@@ -136,7 +136,7 @@ QString GeminiClient::generate(const QString& model, const QString& prompt, cons
     poll.stop();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError error = reply->error();
     const QString error_text = reply->errorString();
     reply->deleteLater();
