@@ -286,6 +286,7 @@ TEST(ReaderWindow, FiltersWaitForADocumentAndSurviveTheNext) {
     EXPECT_EQ(w.app->status_label()->text(), "Tabella non trovata");
     EXPECT_FALSE(w.app->df());
     EXPECT_EQ(w.app->table_view()->topLevelItemCount(), 0);
+    EXPECT_EQ(header_labels(w.app->table_view()), QStringList(5, QString()));
     EXPECT_EQ(w.app->preview_text_content(), "4.8 Effetti indesiderati\nNausea frequente, cefalea");
     EXPECT_EQ(w.app->preview_box()->toPlainText(), w.app->preview_text_content());
     EXPECT_EQ(f[0].entry->text(), "nausea");
@@ -337,6 +338,7 @@ TEST(ReaderWindow, FailedAnalysisKeepsThePathAndEmptiesTheTable) {
     EXPECT_EQ(w.app->current_file_path(), kNotAPdf);
     EXPECT_FALSE(w.app->df());
     EXPECT_EQ(w.app->table_view()->topLevelItemCount(), 0);
+    EXPECT_EQ(header_labels(w.app->table_view()), QStringList(5, QString()));
     // Nothing of the previous document is left to copy or to send.
     EXPECT_TRUE(w.app->preview_text_content().isEmpty());
     EXPECT_TRUE(w.app->preview_box()->toPlainText().isEmpty());

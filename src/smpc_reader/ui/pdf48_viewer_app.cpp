@@ -101,9 +101,7 @@ void PDF48ViewerApp::build_layout(QWidget* root) {
     tree_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionsMovable(false);
-    tree_->setColumnCount(kEmptyColumns);
-    tree_->setHeaderLabels(QStringList(kEmptyColumns, QString()));
-    for (int c = 0; c < kEmptyColumns; ++c) tree_->header()->resizeSection(c, kColumnWidth);
+    reset_table_view();
     tabs_->addTab(tree_, QStringLiteral("Tabella Reazioni"));
     layout->addWidget(tabs_);
 
@@ -217,10 +215,10 @@ void PDF48ViewerApp::load_and_analyze(const std::optional<QString>& direct_path)
     }
     current_file_path_ = path;
     set_status(analysis_status_text(path), kStatusYellow);
-    // Nothing of the previous document survives: text, name, tags, table.
+    // Nothing of the previous document survives: text, name, tags, table and its headings.
     preview_->clear();
     clear_tags();
-    clear_table_rows();
+    reset_table_view();
     df_.reset();
     preview_text_content_.clear();
     drug_name_->clear();
@@ -265,7 +263,12 @@ void PDF48ViewerApp::fill_table_view() {
     tree_->addTopLevelItems(items);
 }
 
-void PDF48ViewerApp::clear_table_rows() { tree_->clear(); }
+void PDF48ViewerApp::reset_table_view() {
+    tree_->clear();
+    tree_->setColumnCount(kEmptyColumns);
+    tree_->setHeaderLabels(QStringList(kEmptyColumns, QString()));
+    for (int c = 0; c < kEmptyColumns; ++c) tree_->header()->resizeSection(c, kColumnWidth);
+}
 
 void PDF48ViewerApp::update_table_view() {
     if (!df_) return;

@@ -95,7 +95,7 @@ private:
     void set_status(const QString& text, const char* colour);
     void repaint_window();
     void fill_table_view();
-    void clear_table_rows();
+    void reset_table_view();  // no rows, five empty columns
     void clear_tags();
     void redraw_tags();
     int matching_rows(int idx) const;
