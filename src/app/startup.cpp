@@ -75,8 +75,9 @@ int run_reader(QApplication& app, const QStringList& arguments) {
         window.setStyleSheet(QStringLiteral("background: #1a1a1a;"));
         ReaderApp* reader = make_reader(&window);
         console_line("DEBUG: Lettore PDF pronto");
-        if (arguments.size() > 2 && QFileInfo::exists(arguments.at(2)) && reader) reader->load_file_from_path(arguments.at(2));
+        // Shown first, so the analysis's status texts are seen while the file is read.
         window.show();
+        if (arguments.size() > 2 && QFileInfo::exists(arguments.at(2)) && reader) reader->load_file_from_path(arguments.at(2));
         screenshot_on_request(window);
         app.exec();
         return 0;

@@ -1,12 +1,10 @@
 #include "app/tools.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "analyses/curva_app.h"
 #include "pharmacovigilance/excel_processor_app.h"
 #include "pharmacovigilance/excel_processor_pt_app.h"
 #include "shell/tool_registry.h"
+#include "smpc_reader/ui/pdf48_viewer_app.h"
 
 namespace corvane {
 
@@ -16,13 +14,6 @@ void register_all_tools() {
     register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
 }
 
-ReaderApp* make_reader(QWidget* window) {
-    auto* layout = new QVBoxLayout(window);
-    auto* label = new QLabel(QStringLiteral("Consulta RCP non ancora disponibile in questa versione."), window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window->resize(900, 600);
-    return nullptr;
-}
+ReaderApp* make_reader(QWidget* window) { return new smpc::ui::PDF48ViewerApp(window); }
 
 }  // namespace corvane

@@ -9,7 +9,7 @@ namespace corvane {
 using ReaderApp = ToolApp;
 
 void register_all_tools();
-// The reader window's content; nullptr while the reader is not built in.
+// The SmPC reader (PDF48ViewerApp) built on the reader's top window.
 ReaderApp* make_reader(QWidget* window);
 
 }  // namespace corvane
