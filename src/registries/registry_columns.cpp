@@ -29,7 +29,7 @@ void format_dates(Table& table, const RegistryProfile& profile) {
     }
 }
 
-std::optional<std::size_t> find_drug_column(const Table& table) {
+std::optional<std::size_t> find_farmaco_column(const Table& table) {
     for (std::size_t c = 0; c < table.column_count(); ++c)
         if (to_lower(table.column(c).name) == "farmaco") return c;
     return std::nullopt;
@@ -58,7 +58,7 @@ std::size_t drop_empty_rows(Table& table) {
 
 std::size_t drop_rows_without_drug(Table& table) {
     std::size_t dropped = 0;
-    if (const auto col = find_drug_column(table)) {
+    if (const auto col = find_farmaco_column(table)) {
         std::vector<bool> keep(table.row_count());
         const auto& cells = table.column(*col).cells;
         for (std::size_t r = 0; r < cells.size(); ++r)

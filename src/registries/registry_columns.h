@@ -15,7 +15,7 @@ namespace corvane {
 void format_dates(Table& table, const RegistryProfile& profile);
 
 // The first column named "farmaco" in any case, names compared as they stand.
-std::optional<std::size_t> find_drug_column(const Table& table);
+std::optional<std::size_t> find_farmaco_column(const Table& table);
 
 // Drops the rows without a drug (missing, or a text that is empty once trimmed) when the table
 // has a drug column, then the rows in which every cell is missing. Gives the number dropped.

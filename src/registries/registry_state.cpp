@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "data/value_text.h"
+#include "registries/registry_columns.h"
 #include "registries/registry_sort.h"
 
 namespace corvane {
@@ -100,10 +101,8 @@ std::string RegistryState::counts_text() const {
         }
         return seen.size();
     };
-    std::optional<std::size_t> drug_col;
-    for (std::size_t c = 0; c < combined_.column_count() && !drug_col; ++c)
-        if (to_lower(combined_.column(c).name) == "farmaco") drug_col = c;
-    return corvane::counts_text(*profile_, display_.size(), distinct_in(drug_col), distinct_in(origin_column()));
+    return corvane::counts_text(*profile_, display_.size(), distinct_in(find_farmaco_column(combined_)),
+                                distinct_in(origin_column()));
 }
 
 }  // namespace corvane
