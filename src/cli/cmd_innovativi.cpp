@@ -31,14 +31,14 @@ int run_innovativi(const Args& raw) {
     std::optional<Table> combined;
     auto load_file = [&] {
         try {
-            combined = combine_innovativi(combined, load_innovativi_file(*file).table);
+            combined = combine_innovativi(combined ? &*combined : nullptr, load_innovativi_file(*file).table);
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string("Errore nel caricamento del file: ") + e.what());
         }
     };
     auto load_eap = [&] {
         try {
-            combined = combine_eap(combined, corvane::load_eap_file(*eap));
+            combined = combine_eap(combined ? &*combined : nullptr, corvane::load_eap_file(*eap));
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string("Errore nel caricamento del file EAP: ") + e.what());
         }

@@ -92,7 +92,7 @@ Table load_eap_file(const std::string& path) {
     return prepare_eap_table(read_workbook(path, options));
 }
 
-Table combine_innovativi(const std::optional<Table>& combined, const Table& fresh) {
+Table combine_innovativi(const Table* combined, const Table& fresh) {
     Table out = stack_tables({&fresh});
     if (combined) {
         Table kept = rows_by_origin_prefix(*combined, kEapPrefix, true);
@@ -105,7 +105,7 @@ Table combine_innovativi(const std::optional<Table>& combined, const Table& fres
     return out;
 }
 
-Table combine_eap(const std::optional<Table>& combined, const Table& eap) {
+Table combine_eap(const Table* combined, const Table& eap) {
     Table out = stack_tables({&eap});
     if (combined) {
         const Table kept = rows_by_origin_prefix(*combined, kEapPrefix, false);

@@ -34,14 +34,14 @@ InnovativiFile load_innovativi_file(const std::string& path);
 Table prepare_eap_table(Table raw);
 Table load_eap_file(const std::string& path);
 
-// The combined table after an innovative-drugs load: the new rows, then the early-access rows
+// The combined table (`combined` none before the first load) after an innovative-drugs load: the new rows, then the early-access rows
 // kept from `combined` (their columns named as the new ones when they differ only in case or
 // surrounding blanks). Columns reordered.
-Table combine_innovativi(const std::optional<Table>& combined, const Table& fresh);
+Table combine_innovativi(const Table* combined, const Table& fresh);
 // The combined table after an early-access load: the innovative-drugs rows kept from
 // `combined`, then the new rows (named as the kept columns when they differ only in case or
 // surrounding blanks). Columns reordered.
-Table combine_eap(const std::optional<Table>& combined, const Table& eap);
+Table combine_eap(const Table* combined, const Table& eap);
 
 // The columns holding "indicazione" go right after the first "titolare aic" column; then the
 // columns holding both "link" and "report" right after the first "origine" column.

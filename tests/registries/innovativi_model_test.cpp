@@ -83,16 +83,16 @@ TEST(InnovativiCombine, EachKindReplacesItsRowsAndKeepsTheOther) {
 
     // Early access first: the innovative drugs come before it, and the early-access columns that
     // differ only in case or blanks take the new names.
-    auto c = combine_eap(std::nullopt, eap1);
+    auto c = combine_eap(nullptr, eap1);
     EXPECT_EQ(c.column_names(), (Names{"Principio attivo", "Titolare aic", "Origine"}));
-    c = combine_innovativi(c, inn1);
+    c = combine_innovativi(&c, inn1);
     EXPECT_EQ(c.row_count(), 5u);
     EXPECT_EQ(c.column_names(), (Names{"Origine", "Link report", "Farmaco", "Titolare AIC", "Indicazione",
                                        "Data di scadenza innovatività", "farmaco", "Principio attivo"}));
     EXPECT_EQ(table_rows(c).back(), (std::vector<std::string>{"EAP_1", "", "", "D1", "", "", "", "E1"}));
 
     // A second early-access list replaces the first and keeps the innovative-drugs rows.
-    c = combine_eap(c, eap2);
+    c = combine_eap(&c, eap2);
     EXPECT_EQ(c.row_count(), 6u);
     const auto rows = table_rows(c);
     EXPECT_EQ(rows[4][0], "EAP_1");
@@ -114,7 +114,7 @@ TEST(InnovativiCombine, EachKindReplacesItsRowsAndKeepsTheOther) {
                            return s;
                        }())
                            .table;
-    c = combine_innovativi(c, inn2);
+    c = combine_innovativi(&c, inn2);
     EXPECT_EQ(c.row_count(), 3u);
     EXPECT_EQ(table_rows(c)[0][0], "Nuovo");
     // The early-access drug columns ("Farmaco", and the empty "farmaco") become "FARMACO".
