@@ -209,6 +209,7 @@ void RegistryPanel::update_filter_ui() {
         empty->setFont(helvetica(9, false, true));
         set_role(empty, ColorRole::Secondary);
         chips_layout_->addWidget(empty);
+        empty->show();
         return;
     }
     const QString info = role_color(ColorRole::Info).name();
@@ -237,6 +238,7 @@ void RegistryPanel::update_filter_ui() {
         row->addWidget(text);
         row->addWidget(close);
         chips_layout_->addWidget(chip);
+        chip->show();
     }
 }
 
