@@ -79,7 +79,7 @@ QVariant RegistryPageModel::data(const QModelIndex& index, int role) const {
 
 QVariant RegistryPageModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns_) return {};
-    if (role == Qt::DisplayRole) return headings_[section];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return headings_[section];
     if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
     return {};
 }

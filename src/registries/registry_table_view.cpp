@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -12,6 +14,38 @@
 #include "common/theme.h"
 
 namespace corvane {
+
+namespace {
+
+// Headings too long for their column end in "…" instead of losing both ends.
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logical;
+        opt.textAlignment = Qt::AlignCenter;
+        QFont bold = font();
+        bold.setBold(true);
+        QString text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        // The sort arrow stays in sight.
+        QString arrow;
+        if (text.endsWith(QStringLiteral("▲")) || text.endsWith(QStringLiteral("▼"))) {
+            arrow = text.right(1);
+            text.chop(1);
+        }
+        const QFontMetrics metrics(bold);
+        opt.text = metrics.elidedText(text, Qt::ElideRight, rect.width() - 10 - metrics.horizontalAdvance(arrow)) + arrow;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
+
+}  // namespace
 
 RegistryTableView::RegistryTableView(RegistryPageModel* model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
@@ -30,6 +64,7 @@ RegistryTableView::RegistryTableView(RegistryPageModel* model, QWidget* parent) 
     table_->setContextMenuPolicy(Qt::PreventContextMenu);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table_->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, table_));
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(24);
     auto* header = table_->horizontalHeader();
@@ -54,6 +89,7 @@ RegistryTableView::RegistryTableView(RegistryPageModel* model, QWidget* parent) 
         b->setToolTip(tip);
         b->setFixedWidth(44);
         set_button_style(b, ColorRole::Primary, true);
+        b->setStyleSheet(QStringLiteral("QPushButton:disabled { border-color: #4e5d6c; color: #6c7a89; }"));
         nav->addWidget(b);
         return b;
     };
