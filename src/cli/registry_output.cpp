@@ -9,18 +9,18 @@ namespace corvane::cli {
 
 namespace {
 
-FilterRecord parse_filter(const std::string& spec) {
-    const auto first = spec.find(':');
-    const auto second = first == std::string::npos ? std::string::npos : spec.find(':', first + 1);
+FilterRecord parse_filter(const std::string& filter_text) {
+    const auto first = filter_text.find(':');
+    const auto second = first == std::string::npos ? std::string::npos : filter_text.find(':', first + 1);
     if (second == std::string::npos) throw std::runtime_error("--filter vuole exact:COLONNA:VALORE o text:COLONNA:VALORE");
-    const std::string type = spec.substr(0, first);
+    const std::string type = filter_text.substr(0, first);
     FilterRecord f;
     if (type == "exact") f.type = FilterRecord::Type::Exact;
     else if (type == "text") f.type = FilterRecord::Type::Text;
     else throw std::runtime_error("--filter: tipo sconosciuto '" + type + "' (exact o text)");
-    const std::string column = spec.substr(first + 1, second - first - 1);
+    const std::string column = filter_text.substr(first + 1, second - first - 1);
     if (!column.empty()) f.column = column;
-    f.value = spec.substr(second + 1);
+    f.value = filter_text.substr(second + 1);
     return f;
 }
 
@@ -35,7 +35,7 @@ std::string joined(const std::vector<std::string>& items) {
 RegistryOptions read_registry_options(ArgReader& args) {
     RegistryOptions o;
     if (auto s = args.value("--search")) o.search = *s;
-    for (const auto& spec : args.values("--filter")) o.filters.push_back(parse_filter(spec));
+    for (const auto& filter_text : args.values("--filter")) o.filters.push_back(parse_filter(filter_text));
     o.origin = args.value("--origin");
     o.sort = args.value("--sort");
     o.ascending = args.flag("--ascending");
