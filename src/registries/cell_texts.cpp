@@ -7,6 +7,17 @@
 
 namespace corvane {
 
+namespace {
+
+// Most registry texts are ASCII: lower-cased without a round trip through UTF-16.
+std::string lower_text(std::string_view s) {
+    for (unsigned char ch : s)
+        if (ch >= 0x80) return to_lower(s);
+    return to_lower_ascii(s);
+}
+
+}  // namespace
+
 CellTexts::CellTexts() {
     texts_.emplace_back();
     lower_.emplace_back();
@@ -21,10 +32,12 @@ CellTexts::CellTexts(const Table& table) : CellTexts() {
         if (it != by_text.end()) return it->second;
         const auto id = static_cast<std::uint32_t>(texts_.size());
         texts_.emplace_back(s);
-        lower_.push_back(to_lower(s));
+        lower_.push_back(lower_text(s));
         by_text.emplace(texts_.back(), id);
         return id;
     };
+    by_text.reserve(table.pool()->size() + 1024);
+    by_pointer.reserve(table.pool()->size() + 1024);
     ids_.resize(table.column_count());
     for (std::size_t c = 0; c < table.column_count(); ++c) {
         const auto& cells = table.column(c).cells;

@@ -1,7 +1,6 @@
 #include "registries/registry_state.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "data/value_text.h"
 #include "registries/registry_columns.h"
@@ -94,12 +93,17 @@ std::string RegistryState::counts_text() const {
     if (!loaded_) return profile_->counts_start;
     auto distinct_in = [&](std::optional<std::size_t> col) -> std::size_t {
         if (!col) return 0;
-        std::unordered_set<std::uint32_t> seen;
+        std::vector<bool> seen(texts_.distinct(), false);
+        std::size_t n = 0;
+        const auto& ids = texts_.column(*col);
         for (std::size_t r : display_) {
-            const auto id = texts_.id(r, *col);
-            if (id != CellTexts::kMissing) seen.insert(id);
+            const auto id = ids[r];
+            if (id != CellTexts::kMissing && !seen[id]) {
+                seen[id] = true;
+                ++n;
+            }
         }
-        return seen.size();
+        return n;
     };
     return corvane::counts_text(*profile_, display_.size(), distinct_in(find_farmaco_column(combined_)),
                                 distinct_in(origin_column()));

@@ -1,11 +1,11 @@
 #pragma once
 // The registry tables' own hover tip: a borderless window beside the pointer with the full
 // text of a cell, dark with white text, wrapped at 400 pixels.
+#include <QLabel>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace corvane {
