@@ -344,3 +344,16 @@ TEST_F(Panel, InnovativeDrugsProfile) {
     EXPECT_EQ(panel->origin_box()->currentText(), "Tutti");
     EXPECT_EQ(panel->state().origin, "Tutti");
 }
+
+TEST_F(Panel, ANewLoadKeepsTheControlsAndAppliesThem) {
+    panel->load(registry_rows());
+    panel->search_field()->setText("PARP");
+    panel->do_search();
+    panel->add_filter({FilterRecord::Type::Exact, "Attivi", "Origine"});
+    panel->on_header_click("Farmaco");
+    panel->load(registry_rows(3));
+    EXPECT_EQ(panel->search_field()->text(), "PARP");
+    EXPECT_EQ(chip_texts(*panel), (Strings{"'Attivi' in 'Origine'"}));
+    EXPECT_EQ(page_column(*panel, farmaco()), (Strings{"Zejula (PARP)"}));
+    EXPECT_EQ(headings(*panel)[2], "DATA TERMINE MONITORAGGIO▼");  // the default sort again
+}
