@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "data/dates.h"
-#include "registries/registry_panel.h"
-#include "registries/registry_table_view.h"
+#include "registries/ui/registry_panel.h"
+#include "registries/ui/registry_table_view.h"
 #include "registries/registry_state.h"
 
 using namespace corvane;

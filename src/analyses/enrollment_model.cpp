@@ -7,8 +7,8 @@
 #include "common/spread_palette.h"
 #include "data/dates.h"
 #include "data/value_text.h"
-#include "shell/dataset_rules.h"
-#include "shell/read_workbook.h"
+#include "dataset/dataset_rules.h"
+#include "dataset/read_workbook.h"
 
 namespace corvane {
 

@@ -15,8 +15,8 @@
 #include "app/tools.h"
 #include "common/scrolled_frame_guard.h"
 #include "common/theme.h"
-#include "shell/console.h"
-#include "shell/global_state.h"
+#include "common/console.h"
+#include "dataset/global_state.h"
 #include "shell/main_window.h"
 #include "shell/ui_widgets.h"
 

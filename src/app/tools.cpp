@@ -1,10 +1,10 @@
 #include "app/tools.h"
 
-#include "analyses/curva_app.h"
-#include "pharmacovigilance/excel_processor_app.h"
-#include "pharmacovigilance/excel_processor_pt_app.h"
-#include "registries/innovativi_app.h"
-#include "registries/raz_e1_app.h"
+#include "analyses/ui/curva_app.h"
+#include "pharmacovigilance/ui/excel_processor_app.h"
+#include "pharmacovigilance/ui/excel_processor_pt_app.h"
+#include "registries/ui/innovativi_app.h"
+#include "registries/ui/raz_e1_app.h"
 #include "shell/tool_registry.h"
 #include "smpc_reader/ui/pdf48_viewer_app.h"
 

@@ -5,8 +5,8 @@
 #include "cli/command.h"
 #include "cli/json.h"
 #include "data/value_text.h"
-#include "shell/global_state.h"
-#include "shell/universal_dataset.h"
+#include "dataset/global_state.h"
+#include "dataset/universal_dataset.h"
 
 namespace corvane::cli {
 

@@ -6,8 +6,8 @@
 #include "cli/command.h"
 #include "cli/json.h"
 #include "data/value_text.h"
-#include "shell/filldown.h"
-#include "shell/filldown_libreoffice.h"
+#include "dataset/filldown.h"
+#include "dataset/filldown_libreoffice.h"
 
 namespace corvane::cli {
 

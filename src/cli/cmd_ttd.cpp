@@ -7,7 +7,7 @@
 #include "cli/json.h"
 #include "data/dates.h"
 #include "data/value_text.h"
-#include "shell/global_state.h"
+#include "dataset/global_state.h"
 
 namespace corvane::cli {
 

@@ -2,7 +2,7 @@
 
 #include "data/csv_reader.h"
 #include "data/value_text.h"
-#include "shell/read_workbook.h"
+#include "dataset/read_workbook.h"
 
 namespace corvane {
 

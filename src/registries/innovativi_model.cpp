@@ -6,7 +6,7 @@
 #include "data/value_text.h"
 #include "registries/registry_columns.h"
 #include "registries/registry_profile.h"
-#include "shell/read_workbook.h"
+#include "dataset/read_workbook.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "registries/registry_columns.h"
-#include "shell/read_workbook.h"
+#include "dataset/read_workbook.h"
 
 namespace corvane {
 

@@ -13,14 +13,14 @@
 #include "common/dialogs.h"
 #include "common/theme.h"
 #include "data/value_text.h"
-#include "shell/console.h"
-#include "shell/dashboard_figures.h"
-#include "shell/dataset_rules.h"
-#include "shell/filldown.h"
-#include "shell/global_state.h"
+#include "common/console.h"
+#include "dataset/dashboard_figures.h"
+#include "dataset/dataset_rules.h"
+#include "dataset/filldown.h"
+#include "dataset/global_state.h"
 #include "shell/ui_widgets.h"
-#include "shell/universal_dataset.h"
-#include "shell/validation.h"
+#include "dataset/universal_dataset.h"
+#include "dataset/validation.h"
 
 namespace corvane {
 

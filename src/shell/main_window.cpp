@@ -18,8 +18,8 @@
 
 #include "common/theme.h"
 #include "shell/dashboard.h"
-#include "shell/dashboard_figures.h"
-#include "shell/global_state.h"
+#include "dataset/dashboard_figures.h"
+#include "dataset/global_state.h"
 #include "shell/launcher.h"
 #include "shell/ui_widgets.h"
 

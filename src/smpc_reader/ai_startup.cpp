@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "data/atomic_file.h"
-#include "shell/console.h"
+#include "common/console.h"
 
 namespace corvane::smpc {
 

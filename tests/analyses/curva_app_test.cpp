@@ -1,6 +1,6 @@
 // The enrollment-curve window: load, threshold, search, HTML export and the TTD run, with
 // scripted dialogs. CURVA_SCREENSHOTS=<folder> saves the chart and the results window as PNG.
-#include "analyses/curva_app.h"
+#include "analyses/ui/curva_app.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "analyses/enrollment_figure.h"
-#include "analyses/ttd_results_window.h"
+#include "analyses/ui/ttd_results_window.h"
 #include "common/html_page.h"
 #include "common/theme.h"
 #include "data/dates.h"

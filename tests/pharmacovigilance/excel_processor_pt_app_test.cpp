@@ -12,8 +12,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "pharmacovigilance/delayed_search.h"
-#include "pharmacovigilance/excel_processor_pt_app.h"
+#include "pharmacovigilance/ui/delayed_search.h"
+#include "pharmacovigilance/ui/excel_processor_pt_app.h"
 #include "pv_test_files.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "registries/innovativi_app.h"
-#include "registries/link_label.h"
+#include "registries/ui/innovativi_app.h"
+#include "registries/ui/link_label.h"
 #include "registries/registry_workbooks.h"
 #include "registries/registry_widget_support.h"
 #include "support/make_xlsx.h"

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "common/theme.h"
-#include "registries/link_label.h"
-#include "registries/raz_e1_app.h"
+#include "registries/ui/link_label.h"
+#include "registries/ui/raz_e1_app.h"
 #include "registries/registry_workbooks.h"
 #include "registries/registry_widget_support.h"
 #include "support/make_xlsx.h"

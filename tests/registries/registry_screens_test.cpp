@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "common/theme.h"
-#include "registries/innovativi_app.h"
-#include "registries/raz_e1_app.h"
+#include "registries/ui/innovativi_app.h"
+#include "registries/ui/raz_e1_app.h"
 #include "registries/registry_widget_support.h"
 #include "support/scripted_dialogs.h"
 

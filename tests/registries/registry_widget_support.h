@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "registries/registry_page_model.h"
-#include "registries/registry_panel.h"
-#include "registries/registry_table_view.h"
+#include "registries/ui/registry_page_model.h"
+#include "registries/ui/registry_panel.h"
+#include "registries/ui/registry_table_view.h"
 
 namespace corvane::test {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "common/theme.h"
-#include "shell/console.h"
+#include "common/console.h"
 #include "shell/dashboard.h"
-#include "shell/filldown.h"
-#include "shell/global_state.h"
+#include "dataset/filldown.h"
+#include "dataset/global_state.h"
 #include "shell/main_window.h"
 #include "shell/ui_widgets.h"
 #include "support/make_xlsx.h"

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QLabel>
 
-#include "shell/console.h"
-#include "shell/global_state.h"
+#include "common/console.h"
+#include "dataset/global_state.h"
 #include "shell/launcher.h"
 #include "shell/launcher_rules.h"
 #include "shell/tool_registry.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
+#include "common/console.h"
 
 using namespace corvane::smpc;
 

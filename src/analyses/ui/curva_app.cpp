@@ -1,0 +1,227 @@
+#include "analyses/ui/curva_app.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <climits>
+
+#include "analyses/enrollment_figure.h"
+#include "analyses/ttd_model.h"
+#include "analyses/ui/ttd_results_window.h"
+#include "common/dialogs.h"
+#include "common/html_page.h"
+#include "common/theme.h"
+#include "dataset/global_state.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kStartThreshold = 28;
+const char* const kSidebarBackground = "#abb6c2";
+const char* const kSidebarText = "#20374c";
+
+QFont helvetica(int size, bool bold = false) { return QFont(QStringLiteral("Helvetica"), size, bold ? QFont::Bold : QFont::Normal); }
+
+QFrame* separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+CurvaApp::CurvaApp(QWidget* root) : ToolApp(root), threshold_(kStartThreshold) {
+    auto* row = new QHBoxLayout(root);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(build_sidebar(root));
+    chart_ = new chart::ChartView(root);
+    chart_->setMinimumSize(600, 480);
+    chart_->nav_bar()->set_suggested_name(QStringLiteral("curva_arruolamento.png"));
+    chart_->nav_bar()->set_save_path_provider([this](const QString& name) {
+        const auto p = dialogs().save_file(window(), QStringLiteral("Salva immagine"),
+                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), name);
+        return p ? *p : QString();
+    });
+    connect(chart_->nav_bar(), &chart::NavBar::save_failed, this,
+            [this](const QString& message) { dialogs().error(window(), QStringLiteral("Errore"), message); });
+    row->addWidget(chart_, 1);
+    if (root->width() < 1200) root->resize(1240, 860);  // room for a 10 x 8 inch figure
+    draw_plot();
+}
+
+QWidget* CurvaApp::build_sidebar(QWidget* parent) {
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("curvaSidebar"));
+    bar->setFixedWidth(220);
+    bar->setStyleSheet(QStringLiteral("QFrame#curvaSidebar { background: %1; } QFrame#curvaSidebar QLabel { color: %2; }")
+                           .arg(QLatin1String(kSidebarBackground), QLatin1String(kSidebarText)));
+    auto* col = new QVBoxLayout(bar);
+    col->setContentsMargins(10, 10, 10, 10);
+    col->setSpacing(6);
+
+    auto heading = [&](const QString& text, int size) {
+        auto* l = new QLabel(text, bar);
+        l->setFont(helvetica(size, true));
+        col->addWidget(l);
+        return l;
+    };
+    auto button = [&](const QString& text, ColorRole role, void (CurvaApp::*slot)()) {
+        auto* b = new QPushButton(text, bar);
+        set_button_style(b, role, false);
+        connect(b, &QPushButton::clicked, this, slot);
+        col->addWidget(b);
+        return b;
+    };
+
+    heading(QStringLiteral("Controlli"), 14);
+    auto* load = button(QStringLiteral("📂 Carica Excel"), ColorRole::Primary, &CurvaApp::load_file);
+    load->setMinimumWidth(load->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 20);
+    threshold_label_ = new QLabel(QStringLiteral("Soglia X: %1 gg").arg(threshold_), bar);
+    col->addWidget(threshold_label_);
+    projection_label_ = new QLabel(QStringLiteral("Max DOS + Soglia: N/D"), bar);
+    projection_label_->setStyleSheet(QStringLiteral("color: %1;").arg(role_color(ColorRole::Info).darker(140).name()));
+    set_role(projection_label_, ColorRole::Info);
+    col->addWidget(projection_label_);
+    button(QStringLiteral("Imposta Soglia"), ColorRole::Secondary, &CurvaApp::set_threshold);
+    button(QStringLiteral("🌐 Salva HTML"), ColorRole::Warning, &CurvaApp::export_html_interactive);
+
+    col->addWidget(separator(bar));
+    heading(QStringLiteral("Analisi TTD"), 12);
+    button(QStringLiteral("Prepara per TTD"), ColorRole::Success, &CurvaApp::prepara_per_TTD);
+
+    col->addStretch(1);
+    status_label_ = new QLabel(QStringLiteral("Carica un file per iniziare"), bar);
+    status_label_->setWordWrap(true);
+    status_label_->setMaximumWidth(180);
+    status_label_->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 4px;")
+                                     .arg(QLatin1String(kSidebarText), QLatin1String(kSidebarBackground)));
+    col->addWidget(status_label_);
+
+    col->addWidget(separator(bar));
+    heading(QStringLiteral("🔍 Cerca Paziente"), 11);
+    search_entry_ = new QLineEdit(bar);
+    connect(search_entry_, &QLineEdit::returnPressed, this, &CurvaApp::search_code);
+    col->addWidget(search_entry_);
+    button(QStringLiteral("Cerca"), ColorRole::Info, &CurvaApp::search_code);
+    return bar;
+}
+
+void CurvaApp::load_file() {
+    const auto path = dialogs().open_file(window(), QStringLiteral("Seleziona file Excel"),
+                                          QStringLiteral("Excel files (*.xlsx *.xls)"));
+    if (path) load_file_from_path(*path);
+}
+
+void CurvaApp::load_file_from_path(const QString& path) {
+    std::shared_ptr<const Enrollment> loaded;
+    try {
+        loaded = std::make_shared<const Enrollment>(load_enrollment(path.toStdString()));
+    } catch (const std::exception& e) {
+        dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Errore lettura file: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    enrollment_ = std::move(loaded);
+    status_label_->setText(QStringLiteral("File caricato:\n") + QFileInfo(path).fileName());
+    highlight_idx_.reset();
+    draw_plot();
+}
+
+void CurvaApp::draw_plot() {
+    if (enrollment_ && enrollment_->rows.row_count() > 0)
+        projection_label_->setText(QString::fromStdString(corvane::projection_label(*enrollment_, threshold_)));
+    parts_ = draw_enrollment(*chart_, enrollment_.get(), threshold_, highlight_idx_);
+}
+
+void CurvaApp::set_threshold() {
+    const auto value = dialogs().ask_integer(window(), QStringLiteral("Imposta soglia"),
+                                             QStringLiteral("Inserisci valore limite per X (giorni):"), threshold_, 1, INT_MAX);
+    if (!value) return;
+    threshold_ = int(*value);
+    threshold_label_->setText(QStringLiteral("Soglia X: %1 gg").arg(threshold_));
+    if (enrollment_) draw_plot();
+}
+
+void CurvaApp::search_code() {
+    if (!enrollment_ || enrollment_->patients.empty()) return;
+    const QString text = search_entry_->text().trimmed().toLower();
+    if (text.isEmpty()) {
+        highlight_idx_.reset();
+        draw_plot();
+    } else if (const auto found = find_patient(*enrollment_, text.toStdString())) {
+        highlight_idx_ = *found;
+        draw_plot();
+    } else {
+        dialogs().information(window(), QStringLiteral("Ricerca"), QStringLiteral("Codice '%1' non trovato.").arg(text));
+        highlight_idx_.reset();
+        draw_plot();
+    }
+    search_entry_->setFocus();
+    search_entry_->selectAll();
+    if (window()) window()->raise();
+}
+
+void CurvaApp::export_html_interactive() {
+    if (!HTML_CHARTS_AVAILABLE) {
+        dialogs().error(window(), QStringLiteral("Errore"),
+                        QStringLiteral("Il componente per i grafici interattivi non è installato."));
+        return;
+    }
+    if (!enrollment_ || enrollment_->patients.empty()) {
+        dialogs().warning(window(), QStringLiteral("Attenzione"), QStringLiteral("Nessun dato da esportare."));
+        return;
+    }
+    const auto path = dialogs().save_file(window(), QStringLiteral("Salva grafico HTML"), QStringLiteral("HTML files (*.html)"),
+                                          QStringLiteral("html"), QStringLiteral("curva_arruolamento.html"));
+    if (!path) return;
+    try {
+        html::write_page(path->toStdString(), enrollment_figure(*enrollment_, threshold_));
+    } catch (const std::exception& e) {
+        dialogs().error(window(), QStringLiteral("Errore Export"), QStringLiteral("Errore:\n") + QString::fromUtf8(e.what()));
+        return;
+    }
+    dialogs().information(window(), QStringLiteral("Export Completo"), QStringLiteral("File salvato correttamente:\n") + *path);
+}
+
+void CurvaApp::prepara_per_TTD() {
+    if (!enrollment_) {
+        dialogs().warning(window(), QStringLiteral("Attenzione"), QStringLiteral("Carica prima un file ed elabora i dati."));
+        return;
+    }
+    const auto gap = dialogs().ask_integer(window(), QStringLiteral("Gap TTD"), QStringLiteral("Inserisci gapTTD in giorni:"), 0,
+                                           0, INT_MAX);
+    if (!gap) return;
+    const auto closing_text = dialogs().ask_date(window(), QStringLiteral("Chiusura analisi"),
+                                                 QStringLiteral("Inserisci data chiusura GG-MM-AAAA:"));
+    if (!closing_text) return;
+    const auto cycle = dialogs().ask_decimal(window(), QStringLiteral("Lunghezza ciclo"),
+                                             QStringLiteral("Inserisci lunghezza media ciclo in giorni:"), GLOBAL_GCICLO, 0,
+                                             1e6, 2);
+    if (!cycle) return;
+    const auto closing = parse_closing_date(closing_text->toStdString());
+    if (!closing) {
+        dialogs().error(window(), QStringLiteral("Errore Data"), QStringLiteral("Formato data non valido."));
+        return;
+    }
+    TtdInputs in;
+    in.gap_days = long(*gap);
+    in.closing = *closing;
+    in.cycle_days = *cycle;
+    auto result = std::make_shared<const TtdResult>(compute_ttd(*enrollment_, in));
+    show_ttd_results(result, in.gap_days);
+    add_xkm_line(*chart_, parts_, result->puntoxKM, enrollment_->patients.size());
+}
+
+TtdResultsWindow* CurvaApp::show_ttd_results(std::shared_ptr<const TtdResult> result, long gap_days) {
+    auto* w = new TtdResultsWindow(window(), enrollment_, std::move(result), gap_days);
+    w->show();
+    w->raise();
+    last_results_ = w;
+    return w;
+}
+
+}  // namespace corvane
