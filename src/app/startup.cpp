@@ -16,6 +16,8 @@
 #include "common/scrolled_frame_guard.h"
 #include "common/theme.h"
 #include "common/console.h"
+#include "dataset/filldown.h"
+#include "dataset/filldown_libreoffice.h"
 #include "dataset/global_state.h"
 #include "shell/main_window.h"
 #include "shell/ui_widgets.h"
@@ -56,6 +58,8 @@ int run_program(QApplication& app, const QStringList& arguments) {
 }
 
 int run_suite(QApplication& app) {
+    // The fill-down step of the universal file is LibreOffice's work on this platform.
+    set_filldown_engine(make_libreoffice_filldown_engine(default_libreoffice_options()));
     apply_dark_theme(app);
     MainWindow window;
     MAIN_WINDOW = &window;

@@ -1,7 +1,5 @@
 #include "dataset/filldown.h"
 
-#include "dataset/filldown_libreoffice.h"
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -31,11 +29,8 @@ std::unique_ptr<FillDownEngine>& engine_slot() {
 
 }  // namespace
 
-std::unique_ptr<FillDownEngine> make_default_filldown_engine();
-
 FillDownEngine& filldown_engine() {
     auto& slot = engine_slot();
-    if (!slot) slot = make_default_filldown_engine();
     if (!slot) slot = make_unavailable_filldown_engine();
     return *slot;
 }
@@ -60,11 +55,6 @@ FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& con
     }
     if (r.warning) console("WARNING: Errore durante automazione Excel (il caricamento proseguirà): " + *r.warning);
     return r;
-}
-
-// LibreOffice when it can run here, else the engine that fails at its first call.
-std::unique_ptr<FillDownEngine> make_default_filldown_engine() {
-    return make_libreoffice_filldown_engine(default_libreoffice_options());
 }
 
 }  // namespace corvane

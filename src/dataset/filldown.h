@@ -27,8 +27,8 @@ public:
     virtual FillDownResult run(const std::string& path, const ConsoleSink& console) = 0;
 };
 
-// The engine of this machine (LibreOffice when present, otherwise one that fails at its first
-// call). Tests may install another.
+// The engine in use: the one the program installed at start-up, otherwise one that fails at its
+// first call. Tests may install another.
 FillDownEngine& filldown_engine();
 void set_filldown_engine(std::unique_ptr<FillDownEngine> engine);
 
