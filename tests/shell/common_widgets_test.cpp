@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,6 +70,11 @@ TEST(ItalianQtTexts, StandardButtonsAreItalian) {
     auto* buttons = d.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Annulla"));
+    QFileDialog files(nullptr, "Seleziona file Excel");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    for (auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Reject})
+        EXPECT_FALSE(QStringList({"Look in:", "File name:", "Files of type:", "Cancel"}).contains(files.labelText(label)))
+            << files.labelText(label).toStdString();
 }
 
 TEST(ToolTip, ShowsOnceAndHides) {
