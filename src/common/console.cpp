@@ -1,10 +1,16 @@
 #include "common/console.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace corvane {
 
 namespace {
+// Lines may come from a worker thread (a load in progress): one at a time.
+std::mutex& console_mutex() {
+    static std::mutex m;
+    return m;
+}
 std::function<void(const std::string&)>& sink() {
     static std::function<void(const std::string&)> s;
     return s;
@@ -12,6 +18,7 @@ std::function<void(const std::string&)>& sink() {
 }  // namespace
 
 void console_line(const std::string& line) {
+    std::lock_guard lock(console_mutex());
     if (sink()) {
         sink()(line);
         return;
@@ -21,6 +28,9 @@ void console_line(const std::string& line) {
     std::fflush(stdout);
 }
 
-void set_console_sink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+void set_console_sink(std::function<void(const std::string&)> s) {
+    std::lock_guard lock(console_mutex());
+    sink() = std::move(s);
+}
 
 }  // namespace corvane

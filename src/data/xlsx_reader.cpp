@@ -9,6 +9,7 @@
 #include "data/fast_xml.h"
 #include "data/limits.h"
 #include "data/number_formats.h"
+#include "data/progress.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
 #include "data/xml_stream.h"
@@ -353,9 +354,17 @@ struct OpenWorkbook {
         const std::string& part = info.sheets.at(index).part;
         if (!zip.has(part)) throw ReadError("Foglio mancante nel file: " + info.sheets[index].name);
         FastXmlScanner xml(parser, part);
+        ProgressMeter meter("Lettura del foglio…", static_cast<double>(zip.announced_size(part).value_or(0)));
+        double fed = 0;
         // Inflating on a second thread overlaps with the scan; a read of the first rows only
         // stops both once it has them.
-        zip.stream_pipelined(part, [&](const char* p, std::size_t n) { xml.feed(p, n); }, [&] { return builder.full(); });
+        zip.stream_pipelined(
+            part,
+            [&](const char* p, std::size_t n) {
+                xml.feed(p, n);
+                meter.advance_to(fed += static_cast<double>(n));
+            },
+            [&] { return builder.full(); });
         xml.finish();
         return builder.finish();
     }

@@ -48,6 +48,15 @@ std::optional<std::int64_t> ZipArchive::locate(std::string_view name) const {
 
 bool ZipArchive::has(std::string_view name) const { return locate(name).has_value(); }
 
+std::optional<std::uint64_t> ZipArchive::announced_size(std::string_view name) const {
+    const auto idx = locate(name);
+    if (!idx) return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, *idx, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.size);
+}
+
 void ZipArchive::stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const {
     const auto idx = locate(name);
     if (!idx) throw ReadError("Parte mancante nel file " + file_name(path_) + ": " + std::string(name));

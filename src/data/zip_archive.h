@@ -19,6 +19,8 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     bool has(std::string_view name) const;
+    // The inflated size the archive announces for a part (what progress is measured against).
+    std::optional<std::uint64_t> announced_size(std::string_view name) const;
     // Calls `sink` with successive chunks of the inflated part. Refuses absurd sizes and ratios.
     void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const;
     std::string read_all(std::string_view name) const;

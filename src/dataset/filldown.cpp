@@ -1,5 +1,7 @@
 #include "dataset/filldown.h"
 
+#include "data/progress.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -46,6 +48,8 @@ FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& con
     FillDownResult r;
     try {
         r = filldown_engine().run(path, console);
+    } catch (const OperationCancelled&) {
+        throw;  // the user stopped the load: no warning, nothing changed
     } catch (const std::exception& e) {
         r = FillDownResult{};
         r.warning = e.what();

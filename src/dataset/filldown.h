@@ -38,7 +38,8 @@ std::unique_ptr<FillDownEngine> make_unavailable_filldown_engine(std::string rea
 
 // The whole step: "STATUS: Processamento Excel per fill-down formule: {name}", the engine's
 // work, and the "WARNING: Errore durante automazione Excel (il caricamento proseguirà): {error}"
-// line on failure. Never throws.
+// line on failure. Throws only OperationCancelled, when the user stops the work (the file is then
+// untouched).
 FillDownResult run_filldown_step(const std::string& path, const ConsoleSink& console);
 
 }  // namespace corvane

@@ -17,6 +17,7 @@
 #endif
 
 #include "data/atomic_file.h"
+#include "data/progress.h"
 #include "data/value_text.h"
 #include "data/workbook_file.h"
 #include "dataset/soffice_process.h"
@@ -212,6 +213,7 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
     if (ec) throw std::runtime_error("impossibile copiare il file accanto all'originale: " + ec.message());
 
     const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    report_progress("Compilazione formule con LibreOffice…");
     engine.start(options.soffice);
 
     ScriptProcess script;
@@ -227,6 +229,9 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
 
     bool timed_out = false;
     for (;;) {
+        // A stop asked by the user unwinds from here: the script and the engine are killed and
+        // the copy removed, the original untouched.
+        report_progress("Compilazione formule con LibreOffice…");
         if (p.waitForFinished(200) || p.state() == QProcess::NotRunning) break;
         if (engine.wait_finished(0ms)) {
             // The engine is gone before the script: it has a moment to report what it saw.

@@ -1,5 +1,7 @@
 #include "dataset/universal_dataset.h"
 
+#include "data/progress.h"
+
 #include "dataset/dataset_rules.h"
 #include "dataset/read_workbook.h"
 #include "dataset/validation.h"
@@ -9,7 +11,9 @@ namespace corvane {
 UniversalDataset read_universal_dataset(const std::string& path) {
     ReadOptions options;
     options.header_row = 1;
+    report_progress("Lettura del foglio…", 0);
     UniversalDataset out{read_workbook(path, options), {}};
+    report_progress("Controllo dei dati…");
     normalize_columns(out.table);
     out.validation = validate_and_clean(out.table);
     return out;

@@ -9,8 +9,13 @@
 #include <QScrollArea>
 
 #include <exception>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "common/dialogs.h"
+#include "common/progress_dialog.h"
+#include "data/progress.h"
 #include "common/theme.h"
 #include "data/value_text.h"
 #include "common/console.h"
@@ -67,9 +72,64 @@ void cancel_path() {
     update_drug_mapping_ui(std::vector<std::string>{});
 }
 
+// What the dashboard shows before a load, kept so that a cancelled load can put it back.
+struct DashboardSnapshot {
+    std::optional<std::string> path;
+    std::shared_ptr<const Table> table;
+    std::map<std::string, std::string> mapping;
+    std::vector<std::tuple<std::string, QString, ColorRole>> labels;
+    std::vector<std::pair<std::string, QString>> previews;
+};
+
+const char* const kSnapshotLabels[] = {"loaded_file", "dashboard_file", "hospitals",    "drugs",     "pdds",
+                                       "single_delivery", "unique_codes", "total_records", "short_treatments",
+                                       "date_min",    "date_max",       "date_proj",    "date_diff"};
+
+DashboardSnapshot take_snapshot() {
+    DashboardSnapshot s{LOADED_FILE_PATH, DF_GLOBAL, DRUG_ID_MAPPING, {}, {}};
+    for (const char* key : kSnapshotLabels)
+        if (auto* label = ui_widget<QLabel>(key)) s.labels.emplace_back(key, label->text(), widget_role(label));
+    for (const char* key : {"preview_text", "preview_text_processed"})
+        if (auto* area = ui_widget<QPlainTextEdit>(key)) s.previews.emplace_back(key, area->toPlainText());
+    return s;
+}
+
+void restore_snapshot(const DashboardSnapshot& s) {
+    LOADED_FILE_PATH = s.path;
+    DF_GLOBAL = s.table;
+    DRUG_ID_MAPPING = s.mapping;
+    for (const auto& [key, text, role] : s.labels) write_label(key, text, role);
+    for (const auto& [key, text] : s.previews) write_preview(key, text);
+    if (DF_GLOBAL) update_drug_mapping_ui();
+    else update_drug_mapping_ui(std::vector<std::string>{});
+}
+
+// Everything a load computes, off the window's thread.
+struct LoadedDataset {
+    UniversalDataset data;
+    std::string per_drug_preview, processed_preview;
+    std::vector<std::string> ids;
+    std::optional<std::string> drug_column;
+    StatisticsLabels statistics;
+};
+
+LoadedDataset read_and_summarize(const std::string& path) {
+    run_filldown_step(path, console_line);
+    LoadedDataset out{read_universal_dataset(path), {}, {}, {}, {}, {}};
+    report_progress("Calcolo delle statistiche…");
+    const Table& table = out.data.table;
+    out.per_drug_preview = per_drug_preview_text(table);
+    out.processed_preview = processed_preview_text(table);
+    out.ids = drug_id_list(table);
+    if (auto col = find_drug_column(table)) out.drug_column = table.column(*col).name;
+    out.statistics = statistics_labels(table, out.ids);
+    return out;
+}
+
 }  // namespace
 
 void load_universal_file() {
+    const DashboardSnapshot before = take_snapshot();
     LOADED_FILE_PATH.reset();
     DF_GLOBAL.reset();
     DRUG_ID_MAPPING.clear();
@@ -89,25 +149,29 @@ void load_universal_file() {
     write_label("loaded_file", QStringLiteral("📁 ") + name, ColorRole::Success);
     write_label("dashboard_file", QStringLiteral("File Attivo: ") + name, ColorRole::Success);
 
-    run_filldown_step(path, console_line);
-
+    // The fill-down step, the read, the checks and the figures run on a worker: the window stays
+    // responsive and the user may cancel, which puts back what the dashboard showed before.
     try {
-        UniversalDataset data = read_universal_dataset(path);
-        if (!data.validation.empty())
+        auto loaded = run_with_progress_result(MAIN_WINDOW, QStringLiteral("Caricamento file universale"),
+                                               [&] { return read_and_summarize(path); });
+        if (!loaded) {
+            console_line("DEBUG: Caricamento annullato: " + path);
+            restore_snapshot(before);
+            return;
+        }
+        if (!loaded->data.validation.empty())
             dialogs().warning(MAIN_WINDOW, QStringLiteral("Report Validazione Dati"),
-                              QString::fromStdString(validation_report_text(data.validation)));
-        auto table = std::make_shared<const Table>(std::move(data.table));
+                              QString::fromStdString(validation_report_text(loaded->data.validation)));
+        auto table = std::make_shared<const Table>(std::move(loaded->data.table));
         DF_GLOBAL = table;
         DRUG_ID_MAPPING.clear();
         recalculate_dates();
-        write_preview("preview_text", QString::fromStdString(per_drug_preview_text(*table)));
-        write_preview("preview_text_processed", QString::fromStdString(processed_preview_text(*table)));
-        const auto ids = drug_id_list(*table);
-        if (auto col = find_drug_column(*table))
-            console_line("DEBUG: Trovata colonna Drug ID: " + table->column(*col).name);
-        console_line("DEBUG: Trovati " + std::to_string(ids.size()) + " Drug ID unici");
-        write_statistics(statistics_labels(*table, ids));
-        update_drug_mapping_ui(ids);
+        write_preview("preview_text", QString::fromStdString(loaded->per_drug_preview));
+        write_preview("preview_text_processed", QString::fromStdString(loaded->processed_preview));
+        if (loaded->drug_column) console_line("DEBUG: Trovata colonna Drug ID: " + *loaded->drug_column);
+        console_line("DEBUG: Trovati " + std::to_string(loaded->ids.size()) + " Drug ID unici");
+        write_statistics(loaded->statistics);
+        update_drug_mapping_ui(loaded->ids);
         recalculate_short_treatments();
     } catch (const std::exception& e) {
         console_line(std::string("DEBUG: Errore load_universal_file: ") + e.what());

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +19,7 @@
 #include "common/theme.h"
 #include "common/console.h"
 #include "shell/dashboard.h"
+#include "data/progress.h"
 #include "dataset/filldown.h"
 #include "dataset/global_state.h"
 #include "shell/main_window.h"
@@ -34,6 +41,28 @@ public:
         return r;
     }
 };
+
+// An engine that works until the user stops it, as a slow LibreOffice would (it gives up after
+// 20 seconds, so that a failing test ends).
+class SlowEngine : public FillDownEngine {
+public:
+    FillDownResult run(const std::string&, const ConsoleSink&) override {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            report_progress("Compilazione formule con LibreOffice…");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FillDownResult r;
+        r.warning = "mai annullato";
+        return r;
+    }
+};
+
+QProgressDialog* shown_progress() {
+    for (auto* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
 
 QString text_of(const std::string& key) {
     if (auto* l = ui_widget<QLabel>(key)) return l->text();
@@ -129,6 +158,45 @@ TEST_F(Dashboard, LoadShowsFiguresPreviewsLabelsAndTheValidationReport) {
         QApplication::processEvents();
         window->grab().save(QString::fromUtf8(dir) + "/dashboard_loaded.png");
     }
+}
+
+// The load runs behind a progress dialog that names the step; "Annulla" puts back the previous
+// file, table, labels and drug labels, and leaves the chosen file as it was.
+TEST_F(Dashboard, CancelledLoadKeepsThePreviousState) {
+    const auto first = fixture_copy("universal_lo_filled.xlsx");
+    dlg->answer(QString::fromStdString(first));
+    load_universal_file();
+    ASSERT_TRUE(DF_GLOBAL);
+    const auto table = DF_GLOBAL;
+    DRUG_ID_MAPPING["1001"] = "Farmaco A";
+    const QString drugs = text_of("drugs"), date_min = text_of("date_min"), preview = text_of("preview_text");
+    const std::size_t boxes = dlg->boxes.size();
+
+    set_filldown_engine(std::make_unique<SlowEngine>());
+    const auto second = fixture_copy("universal_openpyxl.xlsx");
+    const auto size_before = std::filesystem::file_size(second);
+    QString step;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([] { return shown_progress() != nullptr; }, 5000)) return;
+        QTest::qWaitFor([&] { return shown_progress()->labelText() != "Avvio…"; }, 2000);
+        step = shown_progress()->labelText();
+        shown_progress()->findChild<QPushButton*>()->click();  // "Annulla"
+    });
+    dlg->answer(QString::fromStdString(second));
+    load_universal_file();
+    EXPECT_EQ(step, "Compilazione formule con LibreOffice…");
+    EXPECT_EQ(LOADED_FILE_PATH, first);
+    EXPECT_EQ(DF_GLOBAL, table);
+    EXPECT_EQ(DRUG_ID_MAPPING["1001"], "Farmaco A");
+    EXPECT_EQ(text_of("loaded_file"), "📁 universal_lo_filled.xlsx");
+    EXPECT_EQ(role_of("loaded_file"), ColorRole::Success);
+    EXPECT_EQ(text_of("drugs"), drugs);
+    EXPECT_EQ(text_of("date_min"), date_min);
+    EXPECT_EQ(text_of("preview_text"), preview);
+    EXPECT_EQ(DRUG_MAPPING_VARS.size(), 3u);
+    EXPECT_EQ(DRUG_MAPPING_VARS["1001"]->text(), "Farmaco A");
+    EXPECT_EQ(dlg->boxes.size(), boxes);  // no box for a cancel
+    EXPECT_EQ(std::filesystem::file_size(second), size_before);
 }
 
 TEST_F(Dashboard, CancelClearsAllButTheDateLabels) {
