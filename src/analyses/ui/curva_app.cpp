@@ -10,6 +10,7 @@
 #include "analyses/enrollment_figure.h"
 #include "analyses/ttd_model.h"
 #include "analyses/ui/ttd_results_window.h"
+#include "common/progress_dialog.h"
 #include "common/dialogs.h"
 #include "common/html_page.h"
 #include "common/theme.h"
@@ -120,7 +121,9 @@ void CurvaApp::load_file() {
 void CurvaApp::load_file_from_path(const QString& path) {
     std::shared_ptr<const Enrollment> loaded;
     try {
-        loaded = std::make_shared<const Enrollment>(load_enrollment(path.toStdString()));
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return load_enrollment(path.toStdString()); });
+        if (!read) return;  // cancelled: the chart keeps what it had
+        loaded = std::make_shared<const Enrollment>(std::move(*read));
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Errore lettura file: ") + QString::fromUtf8(e.what()));
         return;

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/progress_dialog.h"
 #include "common/dialogs.h"
 #include "pharmacovigilance/adr_export_values.h"
 #include "pharmacovigilance/adr_exports.h"
@@ -98,7 +99,9 @@ void ExcelProcessorApp::load_file() {
 void ExcelProcessorApp::load_path(const QString& path) {
     file_label_->setText(QStringLiteral("File: %1").arg(path));
     try {
-        current_df_ = read_adr_file(path.toStdString());
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return read_adr_file(path.toStdString()); });
+        if (!read) return;  // cancelled: the table keeps what it had
+        current_df_ = std::move(*read);
         process_data();
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/progress_dialog.h"
 #include "common/dialogs.h"
 #include "data/value_text.h"
 #include "pharmacovigilance/adr_file.h"
@@ -149,7 +150,11 @@ void ExcelProcessorPTApp::set_progress(int value) {
 void ExcelProcessorPTApp::load_path(const QString& path) {
     Table reports;
     try {
-        reports = select_pt_columns(read_adr_file(path.toStdString(), kPtHeaderRow));
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] {
+            return select_pt_columns(read_adr_file(path.toStdString(), kPtHeaderRow));
+        });
+        if (!read) return;
+        reports = std::move(*read);
     } catch (const PtMissingColumns& e) {
         dialogs().error(window(), QStringLiteral("Errore Colonne"), err(e));
         return;

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "common/progress_dialog.h"
 #include "common/dialogs.h"
 #include "common/theme.h"
 #include "registries/innovativi_model.h"
@@ -106,7 +107,9 @@ void InnovativiApp::load_file() {
     InnovativiFile file;
     Table combined;
     try {
-        file = load_innovativi_file(path->toStdString());
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return load_innovativi_file(path->toStdString()); });
+        if (!read) return;
+        file = std::move(*read);
         combined = combine_innovativi(panel_->state().loaded() ? &panel_->state().combined() : nullptr, file.table);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),
@@ -127,7 +130,9 @@ void InnovativiApp::load_eap_file() {
     if (!path) return;
     Table eap, combined;
     try {
-        eap = corvane::load_eap_file(path->toStdString());
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return corvane::load_eap_file(path->toStdString()); });
+        if (!read) return;
+        eap = std::move(*read);
         combined = combine_eap(panel_->state().loaded() ? &panel_->state().combined() : nullptr, eap);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),

@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "common/progress_dialog.h"
 #include "common/dialogs.h"
 #include "common/theme.h"
 #include "registries/ui/link_label.h"
@@ -66,7 +67,9 @@ void RazE1App::load_chiusi() {
     if (!path) return;
     CleanedRegistry loaded;
     try {
-        loaded = load_registry_file(path->toStdString(), kOriginClosed);
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return load_registry_file(path->toStdString(), kOriginClosed); });
+        if (!read) return;
+        loaded = std::move(*read);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),
                         QStringLiteral("Errore nel caricamento del file CHIUSI: ") + QString::fromUtf8(e.what()));
@@ -90,7 +93,9 @@ void RazE1App::load_attivi() {
     if (!path) return;
     CleanedRegistry loaded;
     try {
-        loaded = load_registry_file(path->toStdString(), kOriginActive);
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return load_registry_file(path->toStdString(), kOriginActive); });
+        if (!read) return;
+        loaded = std::move(*read);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),
                         QStringLiteral("Errore nel caricamento del file ATTIVI: ") + QString::fromUtf8(e.what()));
