@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include "app/tools.h"
+#include "common/italian_texts.h"
 #include "common/scrolled_frame_guard.h"
 #include "common/theme.h"
 #include "common/console.h"
@@ -44,6 +45,7 @@ QString missing_runtime_component() {
 }
 
 int run_program(QApplication& app, const QStringList& arguments) {
+    install_italian_qt_texts(app);  // both modes: standard dialogs and buttons speak Italian
     const QString missing = missing_runtime_component();
     if (!missing.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Errore Avvio"),

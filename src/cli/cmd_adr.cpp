@@ -49,8 +49,10 @@ int run_adr(const Args& raw) {
 
 const bool registered = register_command(
     {"adr",
-     "adr FILE [--global T] [--term1 T] [--term2 T] [--term3 T] [--exclude ADR]... [--xlsx OUT] [--pdf OUT] [--html OUT]",
-     &run_adr});
+     "adr FILE [--global TESTO] [--term1 TESTO] [--term2 TESTO] [--term3 TESTO] [--exclude ADR]... [--xlsx USCITA] "
+     "[--pdf USCITA] [--html USCITA]",
+     &run_adr,
+     "tabella ADR ordinata e filtrata per gravità e termini PT, con le esportazioni xlsx, PDF e HTML"});
 
 }  // namespace
 

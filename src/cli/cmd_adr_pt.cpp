@@ -67,9 +67,10 @@ int run_adr_pt(const Args& raw) {
 
 const bool registered = register_command(
     {"adr-pt",
-     "adr-pt FILE [--global T] [--rnf T] [--reaction T] [--drug1 T] [--drug2 T] [--no-concomitant] "
-     "[--exclude-row N]... [--xlsx OUT] [--pdf OUT] [--html OUT]",
-     &run_adr_pt});
+     "adr-pt FILE [--global TESTO] [--rnf TESTO] [--reaction TESTO] [--drug1 TESTO] [--drug2 TESTO] [--no-concomitant] "
+     "[--exclude-row N]... [--xlsx USCITA] [--pdf USCITA] [--html USCITA]",
+     &run_adr_pt,
+     "line listing ADR espanso in una riga per reazione, filtrato, con le esportazioni xlsx, PDF e HTML"});
 
 }  // namespace
 

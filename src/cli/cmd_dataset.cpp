@@ -63,7 +63,9 @@ int run_dataset(const Args& raw) {
 }
 
 const bool registered = register_command(
-    {"dataset", "dataset FILE [--exclude-single-delivery] [--cycle-days N] [--short-threshold N]", &run_dataset});
+    {"dataset", "dataset FILE [--exclude-single-delivery] [--cycle-days N] [--short-threshold N]", &run_dataset,
+     "quello che mostra la dashboard dopo aver caricato FILE come file universale: etichette, colonne, ID farmaco, "
+     "rapporto di validazione"});
 
 }  // namespace
 

@@ -39,9 +39,9 @@ int run_filldown(const Args& args) {
 
 const bool registered = register_command(
     {"filldown",
-     "filldown FILE [--timeout SECONDI] [--soffice PERCORSO]  (estende le formule di J2:AE2 fino all'ultima riga "
-     "con LibreOffice e salva il file)",
-     &run_filldown});
+     "filldown FILE [--timeout SECONDI] [--soffice PERCORSO]",
+     &run_filldown,
+     "estende le formule di J2:AE2 fino all'ultima riga con LibreOffice e salva il file"});
 
 }  // namespace
 

@@ -57,9 +57,11 @@ int run_innovativi(const Args& raw) {
 
 const bool registered = register_command(
     {"innovativi",
-     "innovativi [--file FILE] [--eap FILE] [--search T] [--filter exact|text:COLUMN:VALUE]... [--origin O] "
-     "[--sort COLUMN] [--ascending]  (the two lists load in the order given)",
-     &run_innovativi});
+     "innovativi [--file FILE] [--eap FILE] [--search TESTO] [--filter exact|text:COLONNA:VALORE]... "
+     "[--origin ORIGINE] [--sort COLONNA] [--ascending]",
+     &run_innovativi,
+     "farmaci innovativi ed elenco di accesso precoce uniti, cercati, filtrati e ordinati (le due liste si "
+     "caricano nell'ordine indicato)"});
 
 }  // namespace
 

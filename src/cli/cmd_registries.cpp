@@ -38,9 +38,10 @@ int run_registries(const Args& raw) {
 
 const bool registered = register_command(
     {"registries",
-     "registries --chiusi FILE --attivi FILE [--search T] [--filter exact|text:COLUMN:VALUE]... [--origin O] "
-     "[--sort COLUMN] [--ascending]",
-     &run_registries});
+     "registries --chiusi FILE --attivi FILE [--search TESTO] [--filter exact|text:COLONNA:VALORE]... "
+     "[--origin ORIGINE] [--sort COLONNA] [--ascending]",
+     &run_registries,
+     "registri AIFA chiusi e attivi uniti, cercati, filtrati e ordinati"});
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// corvane-cli smpc FILE [--page N]: section 4.8 of an SmPC in PDF, as the reader finds it.
+// corvane-cli smpc FILE.pdf [--page N]: section 4.8 of an SmPC in PDF, as the reader finds it.
 #include <iostream>
 #include <stdexcept>
 
@@ -7,8 +7,8 @@
 #include "data/value_text.h"
 #include "smpc_reader/pdf_document.h"
 #include "smpc_reader/ruled_table_finder.h"
-#include "smpc_reader/section_5_1.h"
 #include "smpc_reader/smpc_analysis.h"
+#include "smpc_reader/text_grid.h"
 #include "smpc_reader/text_lines.h"
 
 namespace corvane::cli {
@@ -48,24 +48,11 @@ int run_page(const std::string& file, int number) {
     return 0;
 }
 
-// What the AI assistant reads about section 5.1.
-int run_section_5_1(const std::string& file) {
-    smpc::Section51Data d = smpc::extract_5_1_data(file);
-    Json out = Json::object();
-    out.set("indications", d.indications.toStdString());
-    out.set("pharmacodynamics", d.pharmacodynamics.toStdString());
-    out.set("tables", d.tables.toStdString());
-    std::cout << out.dump() << "\n";
-    return 0;
-}
-
 int run_smpc(const Args& args) {
     ArgReader reader(args);
     auto page = reader.value("--page");
-    bool section_5_1 = reader.flag("--section-5-1");
     auto pos = reader.positionals();
-    if (pos.size() != 1) throw std::runtime_error("uso: corvane-cli smpc FILE [--page N | --section-5-1]");
-    if (section_5_1) return run_section_5_1(pos[0]);
+    if (pos.size() != 1) throw std::runtime_error("uso: corvane-cli smpc FILE.pdf [--page N]");
     if (page) {
         auto n = parse_integer(*page);
         if (!n) throw std::runtime_error("numero di pagina non valido: " + *page);
@@ -79,15 +66,17 @@ int run_smpc(const Args& args) {
     range.push(a.text.table_pages.first);
     range.push(a.text.table_pages.last);
     out.set("table_pages", std::move(range));
-    out.set("section_4_8", a.text.section_text.toStdString());
+    out.set("section_text", a.text.section_text.toStdString());
     if (a.table) {
         out.set("columns", strings(a.table->columns));
         Json rows = Json::array();
         for (const auto& r : a.table->rows) rows.push(strings(r));
         out.set("rows", std::move(rows));
+        out.set("grid", smpc::text_grid(*a.table).toStdString());
     } else {
         out.set("columns", nullptr);
         out.set("rows", nullptr);
+        out.set("grid", nullptr);
     }
     std::cout << out.dump() << "\n";
     return 0;
@@ -95,9 +84,9 @@ int run_smpc(const Args& args) {
 
 const bool registered = register_command(
     {"smpc",
-     "smpc FILE [--page N | --section-5-1]  paragrafo 4.8 di un RCP in PDF (nome, testo, tabelle); --page: righe e "
-     "tabelle di una pagina; --section-5-1: paragrafi 4.1 e 5.1 e tabelle del 5.1 come li legge l'assistente AI",
-     &run_smpc});
+     "smpc FILE.pdf [--page N]", &run_smpc,
+     "paragrafo 4.8 di un RCP in PDF: nome del farmaco, testo, pagine delle tabelle, tabella delle reazioni e "
+     "la sua griglia di testo; con --page: righe e tabelle di una pagina"});
 
 }  // namespace
 

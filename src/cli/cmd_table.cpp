@@ -62,7 +62,8 @@ int run_table(const Args& raw) {
 }
 
 const bool registered =
-    register_command({"table", "table FILE [--sheet NAME|INDEX] [--header-row N]", &run_table});
+    register_command({"table", "table FILE [--sheet NOME|INDICE] [--header-row N]", &run_table,
+                      "un foglio così come viene letto, in CSV (fogli numerati da 0; --header-row 0: nessuna intestazione)"});
 
 }  // namespace
 

@@ -34,7 +34,7 @@ int run_ttd(const Args& raw) {
     const auto cycle = args.value("--cycle");
     const auto files = args.positionals();
     if (files.size() != 1 || !gap || !closing || !cycle)
-        throw std::runtime_error("uso: corvane-cli ttd FILE --gap G --closing DD-MM-YYYY --cycle C");
+        throw std::runtime_error("uso: corvane-cli ttd FILE --gap G --closing GG-MM-AAAA --cycle C");
     TtdInputs in;
     const auto g = parse_integer(*gap);
     if (!g || *g < 0) throw std::runtime_error("--gap vuole un numero intero di giorni, 0 o più");
@@ -87,7 +87,8 @@ int run_ttd(const Args& raw) {
 }
 
 const bool registered = register_command(
-    {"ttd", "ttd FILE --gap G --closing DD-MM-YYYY --cycle C [--exclude-single-delivery]", &run_ttd});
+    {"ttd", "ttd FILE --gap G --closing GG-MM-AAAA --cycle C [--exclude-single-delivery]", &run_ttd,
+     "preparazione TTD: tabella per paziente e quote di trattamenti chiusi ai mesi di riferimento"});
 
 }  // namespace
 

@@ -14,6 +14,7 @@ struct Command {
     std::string name;
     std::string usage;  // shown by --help
     std::function<int(const Args&)> run;
+    std::string summary = {};  // one line on what it prints, under the usage in --help
 };
 
 // Each subcommand registers itself from its own file:

@@ -8,8 +8,13 @@ namespace {
 
 void print_help() {
     std::cout << "Uso: corvane-cli COMANDO [OPZIONI]\n\nComandi:\n";
-    for (const auto& c : corvane::cli::commands()) std::cout << "  " << c.usage << "\n";
-    std::cout << "\ncorvane-cli COMANDO --help mostra l'aiuto di un comando.\n";
+    for (const auto& c : corvane::cli::commands()) {
+        std::cout << "  " << c.usage << "\n";
+        if (!c.summary.empty()) std::cout << "      " << c.summary << "\n";
+    }
+    std::cout << "\nOgni comando stampa un oggetto JSON sullo standard output (table stampa un CSV); in caso di "
+                 "errore scrive il messaggio sullo standard error ed esce con stato 1.\n"
+                 "corvane-cli COMANDO --help mostra l'aiuto di un comando.\n";
 }
 
 }  // namespace
@@ -27,6 +32,7 @@ int main(int argc, char** argv) {
         for (const auto& a : rest)
             if (a == "--help" || a == "-h") {
                 std::cout << "Uso: corvane-cli " << c.usage << "\n";
+                if (!c.summary.empty()) std::cout << "\n" << c.summary << "\n";
                 return 0;
             }
         try {

@@ -35,7 +35,8 @@ DateDialog::DateDialog(QWidget* parent, const QString& title, const QString& pro
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     auto* label = new QLabel(prompt, this);
-    label->setWordWrap(true);
+    // One line, as wide as the prompt: a wrapped "GG-MM-AAAA" would break at a hyphen.
+    label->setWordWrap(false);
     layout->addWidget(label);
 
     auto* row = new QHBoxLayout();

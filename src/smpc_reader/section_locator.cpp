@@ -62,14 +62,17 @@ const SectionLocator& section_5_2() {
 }
 
 std::optional<QString> find_drug_name(int page_count, const PageTextFn& page_text) {
-    for (int page : {2, 1}) {
-        if (page > page_count) continue;
-        const QStringList lines = page_text(page).split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (!lines[i].toUpper().contains("1. DENOMINAZIONE DEL MEDICINALE")) continue;
-            for (qsizetype j = i + 1; j < lines.size() && j <= i + 5; ++j) {
-                QString name = lines[j].trimmed();
-                if (name.toUcs4().size() > 2) return name;
+    // The Italian heading first; an English SmPC has only the English one.
+    for (const char* heading : {"1. DENOMINAZIONE DEL MEDICINALE", "1. NAME OF THE MEDICINAL PRODUCT"}) {
+        for (int page : {2, 1}) {
+            if (page > page_count) continue;
+            const QStringList lines = page_text(page).split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (!lines[i].toUpper().contains(QLatin1String(heading))) continue;
+                for (qsizetype j = i + 1; j < lines.size() && j <= i + 5; ++j) {
+                    QString name = lines[j].trimmed();
+                    if (name.toUcs4().size() > 2) return name;
+                }
             }
         }
     }

@@ -45,7 +45,8 @@ using PageTextFn = std::function<QString(int)>;
 
 // The drug name: on page 2, then page 1 (pages the document lacks are skipped), the first line
 // holding "1. DENOMINAZIONE DEL MEDICINALE" once upper-cased; the name is the first of the up
-// to five lines after it whose trimmed text is longer than two characters.
+// to five lines after it whose trimmed text is longer than two characters. Where no page holds
+// the Italian heading, the English "1. NAME OF THE MEDICINAL PRODUCT" is looked for the same way.
 std::optional<QString> find_drug_name(int page_count, const PageTextFn& page_text);
 
 // The scan for section 4.8: which pages hold it, and the text read so far (each page followed

@@ -1,5 +1,5 @@
 // The enrollment-curve window: load, threshold, search, HTML export and the TTD run, with
-// scripted dialogs. CURVA_SCREENSHOTS=<folder> saves the chart and the results window as PNG.
+// scripted dialogs. CORVANE_SCREENSHOT_DIR=<folder> saves the chart and the results window as PNG.
 #include "analyses/ui/curva_app.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct CurvaWindow {
     QWidget root;
     CurvaApp app{&root};
     CurvaWindow() {
-        if (std::getenv("CURVA_SCREENSHOTS")) apply_dark_theme(*qApp);  // as the suite shows it
+        if (std::getenv("CORVANE_SCREENSHOT_DIR")) apply_dark_theme(*qApp);  // as the suite shows it
         workbook = dir.filePath("universale.xlsx");
         QFile::copy(QString(CORVANE_FIXTURES) + "/workbooks/universal_lo_filled.xlsx", workbook);
         root.resize(1240, 860);
@@ -54,7 +54,7 @@ struct CurvaWindow {
         return out;
     }
     void screenshot(QWidget* w, const char* name) const {
-        if (const char* folder = std::getenv("CURVA_SCREENSHOTS")) {
+        if (const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR")) {
             QApplication::processEvents();
             w->grab().save(QString(folder) + "/" + name);
         }

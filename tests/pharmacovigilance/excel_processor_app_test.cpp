@@ -82,6 +82,20 @@ TEST_F(AdrWindow, StartsEmptyWithItsTitleAndControls) {
     EXPECT_FALSE(app->search_job()->pending());
 }
 
+// Empty, the window gives its height to the table area, not to the control frames.
+TEST_F(AdrWindow, EmptyTableAreaTakesTheHeight) {
+    window->show();
+    QApplication::processEvents();
+    auto* empty = window->findChild<QTableWidget*>("emptyTable");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GT(empty->height(), window->height() / 2);
+    for (auto* g : window->findChildren<QGroupBox*>()) EXPECT_LE(g->height(), g->sizeHint().height() + 4) << g->title().toStdString();
+    load(pvtest::kAdrCsv);
+    QApplication::processEvents();
+    EXPECT_EQ(window->findChild<QTableWidget*>("emptyTable"), nullptr);
+    EXPECT_GT(app->table_view()->height(), window->height() / 2);
+}
+
 TEST_F(AdrWindow, LoadShowsTheRankingWithItsColours) {
     dlg->cancel();
     app->load_file();

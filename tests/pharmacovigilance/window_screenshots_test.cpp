@@ -1,4 +1,4 @@
-// Screenshots of both windows with data loaded, for a look by eye. Runs only when
+// Screenshots of both windows, empty and with data loaded, for a look by eye. Runs only when
 // CORVANE_SCREENSHOT_DIR names a folder: the PNGs go there.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@ TEST(PvScreenshots, BothWindowsWithData) {
     QWidget adr_window;
     auto* adr = new ExcelProcessorApp(&adr_window);
     adr_window.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(adr_window.grab().save(QString::fromUtf8(dir) + "/excel_processor_app_empty.png"));
     dlg->answer(QString::fromStdString(pvtest::kAdrCsv));
     adr->load_file();
     adr->term_entry(0)->setText("nausea");
@@ -36,6 +38,8 @@ TEST(PvScreenshots, BothWindowsWithData) {
     QWidget pt_window;
     auto* pt = new ExcelProcessorPTApp(&pt_window);
     pt_window.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(pt_window.grab().save(QString::fromUtf8(dir) + "/excel_processor_pt_app_empty.png"));
     dlg->answer(QString::fromStdString(pvtest::kLineListing));
     pt->load_file();
     QTest::qWait(50);

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -62,6 +64,19 @@ TEST_F(Panel, BeforeALoadTheControlsDoNothing) {
     panel->on_header_click("Farmaco");
     EXPECT_EQ(panel->table_view(), nullptr);
     EXPECT_EQ(panel->counts_label()->text(), "Righe: 0 | Farmaci univoci: 0");
+}
+
+// Empty, the table area holds the height; the filter frames keep their natural height.
+TEST_F(Panel, EmptyTableAreaTakesTheHeight) {
+    QApplication::processEvents();
+    auto* empty = panel->findChild<QTableWidget*>("emptyTable");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GT(empty->height(), window->height() / 2);
+    for (auto* g : panel->findChildren<QGroupBox*>()) EXPECT_LE(g->height(), g->sizeHint().height() + 4) << g->title().toStdString();
+    panel->load(registry_rows());
+    QApplication::processEvents();
+    EXPECT_EQ(panel->findChild<QTableWidget*>("emptyTable"), nullptr);
+    EXPECT_GT(panel->table_view()->height(), window->height() / 2);
 }
 
 TEST_F(Panel, LoadShowsAllRowsSortedByTheDefaultColumnDescending) {

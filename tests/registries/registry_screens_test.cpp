@@ -1,4 +1,4 @@
-// Pictures of the two registry windows with the example files loaded, for a look by eye. Runs
+// Pictures of the two registry windows, empty and with the example files loaded, for a look by eye. Runs
 // only when CORVANE_SCREENSHOT_DIR names a folder; run under xvfb-run for real fonts.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ TEST(RegistryScreens, BothWindowsWithTheExamples) {
     QWidget w1;
     auto* raz = new RazE1App(&w1);
     w1.show();
+    save(w1, dir, "raze1_empty.png");
     dlg->answer(QString::fromStdString(examples("registri_chiusi_15-03-2024.xlsx")));
     raz->load_chiusi();
     dlg->answer(QString::fromStdString(examples("registri_attivi_15-03-2024.xlsx")));
@@ -53,6 +54,7 @@ TEST(RegistryScreens, BothWindowsWithTheExamples) {
     QWidget w2;
     auto* inn = new InnovativiApp(&w2);
     w2.show();
+    save(w2, dir, "innovativi_empty.png");
     dlg->answer(QString::fromStdString(examples("farmaci_innovativi.xlsx")));
     inn->load_file();
     dlg->answer(QString::fromStdString(examples("farmaci_uso_compassionevole.xlsx")));

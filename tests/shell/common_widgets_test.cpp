@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "common/date_dialog.h"
+#include "common/italian_texts.h"
 #include "common/tool_tip.h"
 
 using namespace corvane;
@@ -39,6 +44,37 @@ TEST(DateDialog, TypingMovesOnAndConfirmOrCancelSetsTheResult) {
     EXPECT_EQ(d.result, QStringLiteral("05-03-2024"));
     d.cancel();
     EXPECT_FALSE(d.result);
+}
+
+TEST(DateDialog, PromptStaysOnOneLine) {
+    const QString prompt = QStringLiteral("Inserisci data chiusura GG-MM-AAAA:");
+    DateDialog d(nullptr, "Chiusura analisi", prompt, false);
+    d.show();
+    QLabel* label = nullptr;
+    for (auto* l : d.findChildren<QLabel*>())
+        if (l->text() == prompt) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(prompt));
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+}
+
+// Qt's own buttons and dialogs speak Italian once the catalogue is installed.
+TEST(ItalianQtTexts, StandardButtonsAreItalian) {
+    ASSERT_TRUE(install_italian_qt_texts(*QCoreApplication::instance()))
+        << "qtbase_it.qm missing: install qt6-translations-l10n";
+    QMessageBox box(QMessageBox::Question, "Domanda", "Procedere?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Sì"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("No"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), QStringLiteral("Annulla"));
+    DateDialog d(nullptr, "Data", "Data:", false);
+    auto* buttons = d.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("Annulla"));
+    QFileDialog files(nullptr, "Seleziona file Excel");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    for (auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Reject})
+        EXPECT_FALSE(QStringList({"Look in:", "File name:", "Files of type:", "Cancel"}).contains(files.labelText(label)))
+            << files.labelText(label).toStdString();
 }
 
 TEST(ToolTip, ShowsOnceAndHides) {

@@ -122,8 +122,8 @@ TEST_F(Dashboard, LoadShowsFiguresPreviewsLabelsAndTheValidationReport) {
     EXPECT_TRUE(console_has("DEBUG: Trovati 3 Drug ID unici"));
     EXPECT_TRUE(console_has("STATUS: Processamento Excel per fill-down formule: universal_lo_filled.xlsx"));
     EXPECT_TRUE(console_has("WARNING: Errore durante automazione Excel (il caricamento proseguirà): non disponibile nei test"));
-    // CORVANE_TEST_SCREENSHOTS=folder keeps a picture of the loaded dashboard (run under xvfb-run).
-    if (const char* dir = std::getenv("CORVANE_TEST_SCREENSHOTS")) {
+    // CORVANE_SCREENSHOT_DIR=folder keeps a picture of the loaded dashboard (run under xvfb-run).
+    if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
         apply_dark_theme(*qApp);
         window->show();
         QApplication::processEvents();

@@ -125,7 +125,10 @@ TEST(SectionLocator, DrugName) {
         {"five lines at most", {"1. DENOMINAZIONE DEL MEDICINALE\na\nb\nc\nd\ne\nLontano"}, std::nullopt},
         {"fifth line counts", {"1. DENOMINAZIONE DEL MEDICINALE\na\nb\nc\nd\nVicino"}, "Vicino"},
         {"a later heading line may give it", {"1. DENOMINAZIONE DEL MEDICINALE\n\n\n\n\n\n1. DENOMINAZIONE DEL MEDICINALE\nNome"}, "Nome"},
-        {"English product information", {"1. NAME OF THE MEDICINAL PRODUCT\nXenical"}, std::nullopt},
+        {"English product information", {"1. NAME OF THE MEDICINAL PRODUCT\n\nXenical 120 mg"}, "Xenical 120 mg"},
+        {"Italian heading wins over an earlier English one",
+         {"1. NAME OF THE MEDICINAL PRODUCT\nEnglish", "1. DENOMINAZIONE DEL MEDICINALE\nItaliano"}, "Italiano"},
+        {"English heading without a name", {"1. NAME OF THE MEDICINAL PRODUCT\n\nab"}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(find_drug_name(static_cast<int>(c.pages.size()), pages_of(c.pages)), c.drug) << c.name;

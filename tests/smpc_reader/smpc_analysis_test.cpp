@@ -52,13 +52,14 @@ TEST(SmpcAnalysis, EmaProductInformation) {
     struct Case {
         const char* file;
         int first, last;
+        const char* drug;
     } cases[] = {
-        {"xenical-epar-product-information_en.pdf", 5, 7},
-        {"biktarvy-epar-product-information_en.pdf", 13, 15},
+        {"xenical-epar-product-information_en.pdf", 5, 7, "Xenical 120 mg hard capsules"},
+        {"biktarvy-epar-product-information_en.pdf", 13, 15, "Biktarvy 30 mg/120 mg/15 mg film-coated tablets"},
     };
     for (const auto& c : cases) {
         Section48Analysis a = analyze_section_4_8(kPdfDir + c.file);
-        EXPECT_FALSE(a.text.drug_name) << c.file;
+        EXPECT_EQ(a.text.drug_name, QString(c.drug)) << c.file;
         EXPECT_EQ(a.text.table_pages.first, c.first) << c.file;
         EXPECT_EQ(a.text.table_pages.last, c.last) << c.file;
         EXPECT_TRUE(a.text.section_text.startsWith("4.8 Undesirable effects\n")) << c.file;

@@ -65,6 +65,7 @@ ExcelProcessorApp::ExcelProcessorApp(QWidget* window) : ToolApp(window) {
     root->addWidget(search);
 
     table_area_ = new QVBoxLayout;
+    table_area_->addWidget(make_empty_table(window));
     root->addLayout(table_area_, 1);
 
     auto* exports = make_frame(QStringLiteral("Esportazione Risultati"), window);
@@ -157,6 +158,12 @@ void ExcelProcessorApp::display_table(AdrResult result) {
     last_result_ = std::move(result);
     const AdrResult& r = *last_result_;
     const auto columns = r.columns();
+    if (auto* empty = window()->findChild<QTableWidget*>(QStringLiteral("emptyTable"))) {
+        empty->setObjectName(QString());
+        table_area_->removeWidget(empty);
+        empty->hide();
+        empty->deleteLater();
+    }
     if (table_) {  // the old view may be the sender of the double click being handled
         table_->hide();
         table_area_->removeWidget(table_);

@@ -109,6 +109,9 @@ ExcelProcessorPTApp::ExcelProcessorPTApp(QWidget* window) : ToolApp(window) {
     root->addWidget(frame);
 
     table_area_ = new QVBoxLayout;
+    QStringList headings;
+    for (const auto& col : kPtDisplayColumns) headings << QString::fromUtf8(col.name);
+    table_area_->addWidget(make_empty_table(window, headings));
     root->addLayout(table_area_, 1);
 
     auto* exports = make_frame(QStringLiteral("Esportazione"), window);
@@ -232,6 +235,12 @@ void ExcelProcessorPTApp::process_data() {
 }
 
 void ExcelProcessorPTApp::display_table() {
+    if (auto* empty = window()->findChild<QTableWidget*>(QStringLiteral("emptyTable"))) {
+        empty->setObjectName(QString());
+        table_area_->removeWidget(empty);
+        empty->hide();
+        empty->deleteLater();
+    }
     if (table_) {  // the old view may be the sender of the double click being handled
         table_->hide();
         table_area_->removeWidget(table_);

@@ -47,4 +47,14 @@ QTableWidget* make_result_table(QWidget* parent, int rows, int columns) {
     return t;
 }
 
+QTableWidget* make_empty_table(QWidget* parent, const QStringList& headings) {
+    auto* t = make_result_table(parent, 0, static_cast<int>(headings.size()));
+    t->setObjectName(QStringLiteral("emptyTable"));
+    t->setHorizontalHeaderLabels(headings);
+    t->horizontalHeader()->setVisible(!headings.isEmpty());
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    return t;
+}
+
 }  // namespace corvane

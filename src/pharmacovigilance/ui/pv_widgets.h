@@ -2,6 +2,7 @@
 // Pieces shared by the two ADR windows: labels in the fonts they name, coloured buttons and
 // fields, labelled frames and the result table.
 #include <QString>
+#include <QStringList>
 
 #include "common/theme.h"
 
@@ -21,5 +22,8 @@ QGroupBox* make_frame(const QString& title, QWidget* parent);
 QLineEdit* make_entry(QWidget* parent, const QString& color = {}, bool filled = false);
 // The table view: not paginated, no search bar, no striping; whole rows selected, read only.
 QTableWidget* make_result_table(QWidget* parent, int rows, int columns);
+// The table area before the first load: an empty table (with the given headings, if any) that
+// holds the area's place, so the window does not hand its height to the control frames.
+QTableWidget* make_empty_table(QWidget* parent, const QStringList& headings = {});
 
 }  // namespace corvane

@@ -8,7 +8,9 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -96,7 +98,16 @@ RegistryPanel::RegistryPanel(const RegistryProfile& profile, QWidget* window, QW
 
     table_area_ = new QVBoxLayout;
     table_area_->setContentsMargins(0, 0, 0, 0);
+    // Until the first load an empty table holds the area's place: the frames above keep their
+    // natural height and the window reads as a table waiting for its rows.
+    empty_table_ = new QTableWidget(0, 0, this);
+    empty_table_->setObjectName(QStringLiteral("emptyTable"));
+    empty_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    empty_table_->setSelectionMode(QAbstractItemView::NoSelection);
+    empty_table_->verticalHeader()->setVisible(false);
+    table_area_->addWidget(empty_table_);
     layout->addLayout(table_area_, 1);
+    for (auto* box : {search_box, chips_box}) box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     model_ = new RegistryPageModel(state_, this);
     search_job_ = new QTimer(this);
@@ -268,6 +279,11 @@ void RegistryPanel::perform_sort() {
 }
 
 void RegistryPanel::build_table() {
+    if (empty_table_) {
+        table_area_->removeWidget(empty_table_);
+        delete empty_table_;
+        empty_table_ = nullptr;
+    }
     view_ = new RegistryTableView(model_, this);
     table_area_->addWidget(view_);
     connect(view_, &RegistryTableView::heading_clicked, this, [this](int col) {

@@ -20,6 +20,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTableWidget;
 class QTimer;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -104,6 +105,7 @@ private:
     QTimer* search_job_;
     RegistryPageModel* model_;
     RegistryTableView* view_ = nullptr;
+    QTableWidget* empty_table_ = nullptr;  // holds the table area until the first load
     QPointer<QMenu> menu_;
     std::unique_ptr<Tooltip> tooltip_;
     std::optional<std::pair<int, int>> last_cell_;

@@ -1,0 +1,127 @@
+"""corvane-cli: the help texts, and the curve, smpc and smpc-sections subcommands on the example
+and fixture files. Usage: cli_contract_test.py CORVANE_CLI PROJECT_DIR"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI, ROOT = sys.argv[1], sys.argv[2]
+EXAMPLE = f"{ROOT}/examples/universal_example.xlsx"
+PDF = f"{ROOT}/tests/fixtures/pdf"
+
+
+def run(*args):
+    p = subprocess.run([CLI, *args], capture_output=True, text=True)
+    return p.returncode, p.stdout, p.stderr
+
+
+def ok(*args):
+    code, out, err = run(*args)
+    if code != 0:
+        raise AssertionError(f"exit {code}: {err}")
+    return json.loads(out)
+
+
+def figure_of(page):
+    start = page.index("var figure = ") + len("var figure = ")
+    end = page.index(";\nPlotly.newPlot(", start)
+    return json.loads(page[start:end])
+
+
+class Help(unittest.TestCase):
+    # Words that only an English text would hold.
+    ENGLISH = re.compile(r"\b(the|two|lists|load|order|given|usage|with|of|and|file name)\b", re.I)
+
+    def test_every_help_text_is_italian(self):
+        code, out, _ = run("--help")
+        self.assertEqual(code, 0)
+        names = [line.split()[0] for line in out.splitlines() if line.startswith("  ") and not line.startswith("      ")]
+        for name in ["dataset", "table", "filldown", "ttd", "curve", "smpc", "smpc-sections", "adr", "adr-pt",
+                     "registries", "innovativi"]:
+            self.assertIn(name, names)
+        texts = [out] + [run(n, "--help")[1] for n in names]
+        for t in texts:
+            self.assertIsNone(self.ENGLISH.search(t), t)
+            self.assertTrue(t.startswith("Uso: corvane-cli"), t)
+
+    def test_errors_are_italian(self):
+        for args, message in [
+            (["nessuno"], "Comando sconosciuto: nessuno"),
+            (["curve", EXAMPLE], "uso: corvane-cli curve"),
+            (["curve", EXAMPLE, "--html"], "manca il valore di --html"),
+            (["smpc", f"{PDF}/smpc_it_sample.pdf", "--section-5-1"], "opzione sconosciuta: --section-5-1"),
+            (["curve", EXAMPLE, "--threshold", "0", "--html", "x.html"], "--threshold vuole un numero intero"),
+        ]:
+            code, out, err = run(*args)
+            self.assertEqual(code, 1, args)
+            self.assertIn(message, err, args)
+
+
+class Curve(unittest.TestCase):
+    def test_writes_the_page_and_prints_counts(self):
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "curva è.html")
+            r = ok("curve", EXAMPLE, "--html", out)
+            self.assertEqual(list(r), ["patients", "segments", "html"])
+            self.assertEqual(r["html"], out)
+            self.assertGreater(r["patients"], 0)
+            self.assertGreaterEqual(r["segments"], r["patients"] - 0)
+            with open(out, encoding="utf-8") as f:
+                fig = figure_of(f.read())
+            self.assertIn("data", fig)
+            self.assertIn("layout", fig)
+            # The threshold changes the interruption marks, not the counts.
+            low = os.path.join(d, "low.html")
+            r2 = ok("curve", EXAMPLE, "--threshold", "1", "--exclude-single-delivery", "--html", low)
+            self.assertLessEqual(r2["patients"], r["patients"])
+            with open(low, encoding="utf-8") as f:
+                self.assertIn("data", figure_of(f.read()))
+
+    def test_unreadable_file_leaves_no_page(self):
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "x.html")
+            code, _, err = run("curve", f"{ROOT}/tests/fixtures/workbooks/not_a_zip.xlsx", "--html", out)
+            self.assertEqual(code, 1)
+            self.assertTrue(err.startswith("Errore lettura file: "), err)
+            self.assertFalse(os.path.exists(out))
+
+
+class Smpc(unittest.TestCase):
+    def test_italian_sample_keys_table_and_grid(self):
+        r = ok("smpc", f"{PDF}/smpc_it_sample.pdf")
+        for key in ["drug_name", "section_text", "table_pages", "columns", "rows", "grid"]:
+            self.assertIn(key, r)
+        self.assertNotIn("section_4_8", r)
+        self.assertTrue(r["drug_name"].startswith("Fantasimab"))
+        self.assertTrue(r["columns"])
+        grid = r["grid"].splitlines()
+        self.assertTrue(grid[0].startswith("+") and grid[-1].startswith("+"))
+        for col in r["columns"]:
+            self.assertIn(col, grid[1])
+
+    def test_english_product_information(self):
+        r = ok("smpc", f"{PDF}/xenical-epar-product-information_en.pdf")
+        self.assertEqual(r["drug_name"], "Xenical 120 mg hard capsules")
+        self.assertTrue(r["section_text"].startswith("4.8 Undesirable effects"))
+        self.assertIsNone(r["grid"])
+        self.assertIsNone(r["rows"])
+
+    def test_page_option_kept(self):
+        r = ok("smpc", f"{PDF}/smpc_it_sample.pdf", "--page", "1")
+        self.assertEqual(r["page"], 1)
+        self.assertIn("lines", r)
+
+    def test_sections(self):
+        r = ok("smpc-sections", f"{PDF}/smpc_it_sample.pdf")
+        self.assertEqual(list(r), ["section_4_1", "section_5_1", "tables_5_1"])
+        self.assertTrue(all(isinstance(v, str) for v in r.values()))
+        code, _, err = run("smpc-sections", f"{PDF}/not_a_pdf.pdf")
+        self.assertEqual(code, 1)
+        self.assertIn("not_a_pdf.pdf", err)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
