@@ -8,7 +8,7 @@ namespace corvane::cli {
 
 namespace {
 
-const char* const kUsage = "ime FILE [--filter1 T] [--filter2 T] [--sort COLONNA]";
+const char* const kUsage = "ime FILE [--filter1 TESTO] [--filter2 TESTO] [--sort COLONNA]";
 
 int run_ime(const Args& raw) {
     const EmaOptions options = read_ema_options(raw, kUsage);
@@ -24,7 +24,9 @@ int run_ime(const Args& raw) {
     return 0;
 }
 
-const bool registered = register_command({"ime", kUsage, &run_ime});
+const bool registered = register_command(
+    {"ime", kUsage, &run_ime,
+     "la lista IME dell'EMA come la mostra il suo visualizzatore: etichette A6 e A10, colonne, righe (al massimo 5000) e riga di stato"});
 
 }  // namespace
 

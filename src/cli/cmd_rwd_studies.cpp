@@ -8,7 +8,7 @@ namespace corvane::cli {
 
 namespace {
 
-const char* const kUsage = "rwd-studies FILE [--filter1 T] [--filter2 T] [--sort COLONNA]";
+const char* const kUsage = "rwd-studies FILE [--filter1 TESTO] [--filter2 TESTO] [--sort COLONNA]";
 
 int run_rwd_studies(const Args& raw) {
     const EmaOptions options = read_ema_options(raw, kUsage);
@@ -21,7 +21,9 @@ int run_rwd_studies(const Args& raw) {
     return 0;
 }
 
-const bool registered = register_command({"rwd-studies", kUsage, &run_rwd_studies});
+const bool registered = register_command(
+    {"rwd-studies", kUsage, &run_rwd_studies,
+     "il catalogo CSV degli studi RWD dell'EMA nelle sue 14 colonne: colonne, righe e riga di stato"});
 
 }  // namespace
 
