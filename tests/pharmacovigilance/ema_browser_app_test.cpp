@@ -157,6 +157,7 @@ TEST(IMEListEMAAppWindow, LoadsFiltersAfterTheDelaySortsAndShowsDetails) {
     move_to(*app, 2, 1);
     ASSERT_NE(app->tip_window(), nullptr);
     EXPECT_EQ(app->tip_window()->text(), kLongTerm);
+    save_picture(*app->tip_window(), "ime_list_tip.png");
     move_to(*app, 0, 1);  // "Renal failure": no tip
     EXPECT_EQ(app->tip_window(), nullptr);
     move_to(*app, 2, 1);

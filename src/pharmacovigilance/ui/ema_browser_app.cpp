@@ -252,7 +252,10 @@ void EmaBrowserApp::on_double_click(const QModelIndex& index) {
     if (!index.isValid()) return;
     const QString text = model_->cell_text(index.row(), index.column());
     if (text.isEmpty()) return;
-    search_var1_->setText(text);
+    {
+        const QSignalBlocker block(search_var1_);
+        search_var1_->setText(text);
+    }
     filter_data();  // at once, also where typing waits
 }
 
