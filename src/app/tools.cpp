@@ -3,6 +3,8 @@
 #include "analyses/ui/curva_app.h"
 #include "pharmacovigilance/ui/excel_processor_app.h"
 #include "pharmacovigilance/ui/excel_processor_pt_app.h"
+#include "pharmacovigilance/ui/ema_rwd_studies_app.h"
+#include "pharmacovigilance/ui/ime_list_ema_app.h"
 #include "registries/ui/innovativi_app.h"
 #include "registries/ui/raz_e1_app.h"
 #include "shell/tool_registry.h"
@@ -14,6 +16,8 @@ void register_all_tools() {
     register_tool("CurvaApp", [](QWidget* w) { return new CurvaApp(w); });
     register_tool("ExcelProcessorApp", [](QWidget* w) { return new ExcelProcessorApp(w); });
     register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
+    register_tool("IMEListEMAApp", [](QWidget* w) -> ToolApp* { return new IMEListEMAApp(w); });
+    register_tool("EMARWDStudiesApp", [](QWidget* w) -> ToolApp* { return new EMARWDStudiesApp(w); });
     register_tool("RazE1App", [](QWidget* window) -> ToolApp* { return new RazE1App(window); });
     register_tool("InnovativiApp", [](QWidget* window) -> ToolApp* { return new InnovativiApp(window); });
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/command.h"
+#include "data/csv_field.h"
 #include "data/csv_reader.h"
 #include "data/dates.h"
 #include "data/value_text.h"
@@ -12,16 +13,6 @@
 namespace corvane::cli {
 
 namespace {
-
-std::string csv_field(std::string s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string cell_text(const Cell& c) {
     if (c.is_datetime()) return format_iso_datetime(c.as_datetime());

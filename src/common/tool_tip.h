@@ -1,10 +1,10 @@
 #pragma once
 // A borderless hover tip owned by a widget: light yellow, wrapped at 400 pixels, shown 20
 // pixels below and right of the pointer.
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace corvane {

@@ -96,6 +96,7 @@ Table parse_csv_text(std::string text, const CsvOptions& options) {
         const auto& rec = records[r];
         if (rec.size() > numeric.size()) numeric.resize(rec.size(), -1);
         for (std::size_t c = 0; c < rec.size(); ++c) {
+            if (!options.typed_numbers) numeric[c] = 0;
             if (rec[c].empty() || numeric[c] == 0) continue;
             numeric[c] = parse_number(rec[c]) ? 1 : 0;
         }

@@ -16,10 +16,12 @@ struct CsvOptions {
     CsvEncoding encoding = CsvEncoding::Utf8ThenLatin1;
     std::optional<int> header_row = 1;
     std::optional<std::size_t> nrows;
+    // False: every field is a text exactly as written ("007" stays "007").
+    bool typed_numbers = true;
 };
 
-// A column whose every non-empty field reads as a decimal number holds numbers; any other
-// column holds texts as written. Empty fields are missing.
+// A column whose every non-empty field reads as a decimal number holds numbers (unless
+// typed_numbers is off); any other column holds texts as written. Empty fields are missing.
 Table read_csv(const std::string& path, const CsvOptions& options = {});
 Table parse_csv_text(std::string text, const CsvOptions& options = {});
 

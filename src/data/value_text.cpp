@@ -80,6 +80,9 @@ std::string to_lower_ascii(std::string_view s) {
 }
 
 std::string to_lower(std::string_view s) {
+    bool ascii = true;
+    for (unsigned char ch : s) ascii = ascii && ch < 0x80;
+    if (ascii) return to_lower_ascii(s);
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toLower().toStdString();
 }
 

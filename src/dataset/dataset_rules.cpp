@@ -64,32 +64,41 @@ bool safe_sort_mixed(const std::vector<Cell>& items) {
     return std::any_of(items.begin(), items.end(), [&](const Cell& c) { return sort_class(c) != first; });
 }
 
-std::vector<Cell> safe_sort(std::vector<Cell> items) {
-    if (items.empty()) return items;
+std::vector<std::size_t> safe_sort_order(const std::vector<Cell>& items) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (items.empty()) return order;
     if (safe_sort_mixed(items)) {
-        std::vector<std::pair<std::string, Cell>> keyed;
-        keyed.reserve(items.size());
-        for (const auto& c : items) keyed.emplace_back(text_form(c), c);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
-        return items;
+        std::vector<std::string> keys;
+        keys.reserve(items.size());
+        for (const auto& c : items) keys.push_back(text_form(c));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        return order;
     }
     switch (sort_class(items.front())) {
         case SortClass::Number:
-            std::stable_sort(items.begin(), items.end(),
-                             [](const Cell& a, const Cell& b) { return numeric(a) < numeric(b); });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return numeric(items[a]) < numeric(items[b]); });
             break;
         case SortClass::Text:
-            std::stable_sort(items.begin(), items.end(),
-                             [](const Cell& a, const Cell& b) { return a.as_text() < b.as_text(); });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return items[a].as_text() < items[b].as_text(); });
             break;
         case SortClass::Date:
-            std::stable_sort(items.begin(), items.end(),
-                             [](const Cell& a, const Cell& b) { return a.as_datetime() < b.as_datetime(); });
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return items[a].as_datetime() < items[b].as_datetime();
+            });
             break;
         case SortClass::Empty: break;
     }
-    return items;
+    return order;
+}
+
+std::vector<Cell> safe_sort(std::vector<Cell> items) {
+    std::vector<Cell> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : safe_sort_order(items)) sorted.push_back(items[i]);
+    return sorted;
 }
 
 std::vector<std::string> safe_sort(std::vector<std::string> items) {

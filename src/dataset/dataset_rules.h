@@ -22,6 +22,8 @@ std::vector<Cell> safe_sort(std::vector<Cell> items);
 std::vector<std::string> safe_sort(std::vector<std::string> items);
 // The comparison safe_sort uses for the given set of items.
 bool safe_sort_mixed(const std::vector<Cell>& items);
+// The positions of `items` in safe_sort order (equal items keep their order).
+std::vector<std::size_t> safe_sort_order(const std::vector<Cell>& items);
 
 // Drug IDs: missing -> ""; a value that reads as a number -> the decimal text of its whole part
 // (truncated toward zero); anything else -> its trimmed text form.
