@@ -11,6 +11,9 @@ namespace corvane::chart {
 PieChart::PieChart(QWidget* parent) : QWidget(parent) {
     setMinimumSize(240, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void PieChart::set_title(const QString& title) {
@@ -54,7 +57,7 @@ void PieChart::paintEvent(QPaintEvent*) {
     label_font.setPointSizeF(9);
     const QFontMetricsF lm(label_font);
     // Room around the pie for the labels outside it.
-    const double room = lm.height() * 1.6;
+    const double room = lm.height() * 2.2;
     const double radius = std::max(10.0, std::min(width() - 2 * (room + lm.horizontalAdvance("XXXXXX")),
                                                   height() - title_h - 2 * room) / 2.0);
     const QPointF centre(width() / 2.0, title_h + (height() - title_h) / 2.0);
@@ -67,7 +70,8 @@ void PieChart::paintEvent(QPaintEvent*) {
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(slices_[i].colour);
         // Qt's angles are counter-clockwise from three o'clock in sixteenths of a degree.
-        p.drawPie(box, int(std::lround(from * 16)), int(std::lround(span * 16)));
+        if (span >= 359.999) p.drawEllipse(box);  // a whole pie has no edge from the centre
+        else p.drawPie(box, int(std::lround(from * 16)), int(std::lround(span * 16)));
         const double mid = (from + span / 2) * std::numbers::pi / 180.0;
         const QPointF dir(std::cos(mid), -std::sin(mid));
         p.setPen(Qt::black);

@@ -33,6 +33,9 @@ public:
     std::pair<double, double> slice_angles(std::size_t i) const;
 
     QSize sizeHint() const override { return {384, 288}; }  // 4 x 3 inches at 96 dpi
+    // Keeps the 4 : 3 shape when the layout widens it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w * 3 / 4; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,10 +32,11 @@ void add_bar_totals(ChartView& view, const QVector<double>& keys, const QVector<
     f.setPointSizeF(font_pt);
     const int style = marks->style(f, Qt::black, Qt::AlignHCenter);
     double highest = 0;
-    for (int i = 0; i < keys.size() && i < tops.size() && i < texts.size(); ++i) {
-        marks->add(style, keys[i], tops[i], texts[i]);
-        highest = std::max(highest, tops[i]);
-    }
+    for (double t : tops) highest = std::max(highest, t);
+    // Resting on the bar: the baseline a hair above its top.
+    const double lift = 0.01 * (highest > 0 ? highest : 1);
+    for (int i = 0; i < keys.size() && i < tops.size() && i < texts.size(); ++i)
+        marks->add(style, keys[i], tops[i] + lift, texts[i]);
     // A tenth more room above the highest stack for its text.
     if (view.y_axis()->range().upper < highest * 1.1) view.y_axis()->setRangeUpper(highest > 0 ? highest * 1.1 : 1);
 }

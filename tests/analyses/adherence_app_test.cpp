@@ -10,6 +10,7 @@
 
 #include "common/html_page.h"
 #include "common/theme.h"
+#include "analyses/sample_universal.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
 
@@ -167,6 +168,30 @@ TEST(AdherenceApp, ExportsWorkbookAndPage) {
     w.app.export_html_interactive();
     EXPECT_EQ(d->boxes.back().title, "Errore");
     EXPECT_TRUE(d->boxes.back().text.startsWith("Impossibile esportare HTML: "));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The example universal file and 2,000 patients load without a box; pictures on request.
+TEST(AdherenceApp, ExampleFileAndTwoThousandPatients) {
+    ScopedDialogs d;
+    AdherenceWindow w;
+    w.app.load_file_from_path(QString(CORVANE_EXAMPLES) + "/universal_example.xlsx");
+    ASSERT_TRUE(d->boxes.empty()) << d->boxes.front().text.toStdString();
+    EXPECT_EQ(w.ticks().size(), int(w.app.result()->result_df.size()));
+    w.screenshot("adherence_example.png");
+    w.app.search_entry()->setText(w.ticks()[5]);
+    w.app.search_code();
+    w.screenshot("adherence_example_search.png");
+
+    w.app.load_file_from_path(test::sample_universal(w.dir.path(), 2000));
+    ASSERT_TRUE(d->boxes.empty()) << d->boxes.front().text.toStdString();
+    EXPECT_EQ(w.ticks().size(), 2000);
+    w.screenshot("adherence_2000.png");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "common/theme.h"
 #include "dataset/global_state.h"
+#include "analyses/sample_universal.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
 
@@ -189,6 +190,30 @@ TEST(CohortApp, WithoutAPathAsksAndCancellingCloses) {
     EXPECT_EQ(d->prompts[0].label, "File Excel (*.xlsx);;Tutti i file (*.*)");
     EXPECT_FALSE(w.root.isVisible());
     EXPECT_FALSE(w.app.latest_results());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The example universal file and 2,000 patients give a full mask; pictures on request.
+TEST(CohortApp, ExampleFileAndTwoThousandPatients) {
+    for (const char* which : {"example", "2000"}) {
+        SCOPED_TRACE(which);
+        ScopedDialogs d;
+        CohortWindow w;
+        const QString path = std::string(which) == "example" ? QString(CORVANE_EXAMPLES) + "/universal_example.xlsx"
+                                                              : test::sample_universal(w.dir.path(), 2000);
+        w.app.start(path);
+        ASSERT_TRUE(d->boxes.empty()) << d->boxes.front().text.toStdString();
+        EXPECT_EQ(w.app.pies().size(), 2);
+        ASSERT_NE(w.app.yearly_chart(), nullptr);
+        w.screenshot(("cohort_" + std::string(which) + "_general.png").c_str());
+        w.app.tabs()->setCurrentIndex(1);
+        w.screenshot(("cohort_" + std::string(which) + "_yearly.png").c_str());
+    }
 }
 
 }  // namespace
