@@ -12,23 +12,7 @@ mkdir -p "$out"
 file="$out/universal_${rows}.xlsx"
 [[ -f "$file" ]] || "$build/bench/make_universal" "$file" "$rows"
 
-measure() {  # prints "seconds peak_kb"
-  local log
-  log=$(mktemp)
-  /usr/bin/time -f "%e %M" -o "$log" "$@" >/dev/null
-  cat "$log"
-  rm -f "$log"
-}
-
-best() {  # best of N runs: "seconds peak_kb"
-  local n=$1; shift
-  local best_t="" best_m=""
-  for ((i = 0; i < n; i++)); do
-    read -r t m < <(measure "$@")
-    if [[ -z "$best_t" ]] || awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
+source "$here/bench/measure.sh"
 
 echo "file: $file ($rows rows x 31 columns, $(du -h "$file" | cut -f1))"
 printf '%-12s %12s %10s %12s %10s %10s %10s\n' "analysis" "ours s" "ours MB" "peer s" "peer MB" "speed-up" "memory"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "analyses/adherence_figure.h"
+#include "analyses/ui/html_export.h"
 #include "common/desktop.h"
 #include "common/dialogs.h"
-#include "common/html_page.h"
 #include "common/theme.h"
 
 namespace corvane {
@@ -40,13 +40,6 @@ AdherenceApp::AdherenceApp(QWidget* root) : ToolApp(root) {
     chart_ = new chart::ChartView(root);
     chart_->setMinimumSize(600, 480);
     chart_->nav_bar()->set_suggested_name(QStringLiteral("aderenze.png"));
-    chart_->nav_bar()->set_save_path_provider([this](const QString& name) {
-        const auto p = dialogs().save_file(window(), QStringLiteral("Salva immagine"),
-                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), name);
-        return p ? *p : QString();
-    });
-    connect(chart_->nav_bar(), &chart::NavBar::save_failed, this,
-            [this](const QString& message) { dialogs().error(window(), QStringLiteral("Errore"), message); });
     row->addWidget(chart_, 1);
     if (root->width() < 1200) root->resize(1240, 860);  // room for a 10 x 8 inch figure
     redraw();
@@ -180,25 +173,13 @@ void AdherenceApp::export_results() {
 }
 
 void AdherenceApp::export_html_interactive() {
-    if (!HTML_CHARTS_AVAILABLE) {
-        dialogs().error(window(), QStringLiteral("Errore"),
-                        QStringLiteral("Il componente per i grafici interattivi non è installato."));
-        return;
-    }
+    if (!html_charts_ready(window())) return;
     if (!result_ || result_->result_df.empty()) {
         dialogs().warning(window(), QStringLiteral("Attenzione"), QStringLiteral("Nessun dato da esportare."));
         return;
     }
-    const auto path = dialogs().save_file(window(), QStringLiteral("Salva grafico HTML"), QStringLiteral("HTML files (*.html)"),
-                                          QStringLiteral("html"), QStringLiteral("aderenze.html"));
-    if (!path) return;
-    try {
-        html::write_page(path->toStdString(), adherence_figure(*result_));
-    } catch (const std::exception& e) {
-        dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Impossibile esportare HTML: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    dialogs().information(window(), QStringLiteral("Export Completo"), QStringLiteral("File salvato: ") + *path);
+    const auto result = result_;
+    save_html_page(window(), QStringLiteral("aderenze.html"), [result] { return adherence_figure(*result); });
 }
 
 }  // namespace corvane

@@ -8,8 +8,8 @@
 
 #include "analyses/cohort_figures.h"
 #include "analyses/ui/cohort_charts.h"
+#include "analyses/ui/html_export.h"
 #include "common/dialogs.h"
-#include "common/html_page.h"
 #include "common/theme.h"
 #include "data/value_text.h"
 #include "dataset/global_state.h"
@@ -193,54 +193,22 @@ void CohortApp::genera_grafico_casistica_annuale(const std::optional<std::vector
     yearly_chart_ = new chart::ChartView(frame);
     yearly_chart_->setMinimumSize(480, 280);
     yearly_chart_->nav_bar()->set_suggested_name(QStringLiteral("casistica_annuale.png"));
-    yearly_chart_->nav_bar()->set_save_path_provider([this](const QString& name) {
-        const auto p = dialogs().save_file(window(), QStringLiteral("Salva immagine"),
-                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), name);
-        return p ? *p : QString();
-    });
     col->addWidget(yearly_chart_, 1);
     draw_yearly_chart(*yearly_chart_, *rows);
 }
 
 void CohortApp::export_html_interactive() {
-    if (!HTML_CHARTS_AVAILABLE) {
-        dialogs().error(window(), QStringLiteral("Errore"),
-                        QStringLiteral("Il componente per i grafici interattivi non è installato."));
-        return;
-    }
+    if (!html_charts_ready(window())) return;
     if (!latest_annual_data_ || latest_annual_data_->empty()) {
         dialogs().warning(window(), QStringLiteral("Attenzione"), QStringLiteral("Nessun dato annuale da esportare."));
         return;
     }
-    const auto path = dialogs().save_file(window(), QStringLiteral("Salva grafico HTML"), QStringLiteral("HTML files (*.html)"),
-                                          QStringLiteral("html"), QStringLiteral("casistica_annuale.html"));
-    if (!path) return;
-    try {
-        html::write_page(path->toStdString(), yearly_figure(*latest_annual_data_));
-    } catch (const std::exception& e) {
-        dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Impossibile esportare HTML: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    dialogs().information(window(), QStringLiteral("Export Completo"), QStringLiteral("File salvato: ") + *path);
+    save_html_page(window(), QStringLiteral("casistica_annuale.html"), [this] { return yearly_figure(*latest_annual_data_); });
 }
 
 void CohortApp::export_distribuzione_html() {
-    if (!HTML_CHARTS_AVAILABLE) {
-        dialogs().error(window(), QStringLiteral("Errore"),
-                        QStringLiteral("Il componente per i grafici interattivi non è installato."));
-        return;
-    }
-    if (!latest_results_) return;
-    const auto path = dialogs().save_file(window(), QStringLiteral("Salva grafico HTML"), QStringLiteral("HTML files (*.html)"),
-                                          QStringLiteral("html"), QStringLiteral("distribuzione.html"));
-    if (!path) return;
-    try {
-        html::write_page(path->toStdString(), distribution_figure(*latest_results_));
-    } catch (const std::exception& e) {
-        dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Impossibile esportare HTML: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    dialogs().information(window(), QStringLiteral("Export Completo"), QStringLiteral("File salvato: ") + *path);
+    if (!html_charts_ready(window()) || !latest_results_) return;
+    save_html_page(window(), QStringLiteral("distribuzione.html"), [this] { return distribution_figure(*latest_results_); });
 }
 
 QStringList CohortApp::key_statistics() const {
