@@ -56,7 +56,7 @@ struct CohortWindow {
     ~CohortWindow() { GLOBAL_GCICLO = kDefaultCycleDays; }
     void screenshot(const char* name) {
         if (const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-            QApplication::processEvents();
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();  // layouts settle in turns
             root.grab().save(QString(folder) + "/" + name);
         }
     }

@@ -93,6 +93,9 @@ AdherenceChart draw_adherence(chart::ChartView& view, const Adherence* a, const 
                                         Qt::AlignLeft | Qt::AlignTop, 9);
     parts.right_legend = view.add_legend({parts.persistence}, Qt::AlignRight | Qt::AlignTop, 9);
 
+    // A little room above the plot area, so that the top tick labels are not cut; the highlight
+    // makes room of its own for its arrow.
+    view.plot()->axisRect()->setMinimumMargins(QMargins(0, 12, 0, 0));
     if (highlight && *highlight < n) {
         try {
             view.set_highlight(int(*highlight), tick_pt);
