@@ -8,6 +8,7 @@
 
 #include "analyses/adherence_figure.h"
 #include "analyses/ui/html_export.h"
+#include "analyses/ui/panel_widgets.h"
 #include "common/desktop.h"
 #include "common/dialogs.h"
 #include "common/theme.h"
@@ -18,17 +19,6 @@ namespace {
 
 const char* const kPanelBackground = "#abb6c2";
 const char* const kPanelText = "#20374c";
-
-QFont helvetica(int size, bool bold = false) {
-    return QFont(QStringLiteral("Helvetica"), size, bold ? QFont::Bold : QFont::Normal);
-}
-
-QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 }  // namespace
 
@@ -138,19 +128,11 @@ void AdherenceApp::redraw() { draw_plot(result_ ? result_->means : AdherenceMean
 
 void AdherenceApp::search_code() {
     if (!result_) return;
-    const QString text = search_entry_->text().trimmed().toLower();
-    if (text.isEmpty()) {
-        highlight_idx_.reset();
-    } else if (const auto found = find_adherence_patient(*result_, text.toStdString())) {
-        highlight_idx_ = *found;
-    } else {
-        dialogs().information(window(), QStringLiteral("Ricerca"), QStringLiteral("Codice '%1' non trovato.").arg(text));
-        highlight_idx_.reset();
-    }
+    const auto result = result_;
+    highlight_idx_ = search_patient(window(), search_entry_,
+                                    [result](const std::string& text) { return find_adherence_patient(*result, text); });
     redraw();
-    search_entry_->setFocus();
-    search_entry_->selectAll();
-    if (window()) window()->raise();
+    refocus_search(window(), search_entry_);
 }
 
 void AdherenceApp::export_results() {

@@ -9,6 +9,7 @@
 #include "analyses/cohort_figures.h"
 #include "analyses/ui/cohort_charts.h"
 #include "analyses/ui/html_export.h"
+#include "analyses/ui/panel_widgets.h"
 #include "common/dialogs.h"
 #include "common/theme.h"
 #include "data/value_text.h"
@@ -17,10 +18,6 @@
 namespace corvane {
 
 namespace {
-
-QFont helvetica(int size, bool bold = false) {
-    return QFont(QStringLiteral("Helvetica"), size, bold ? QFont::Bold : QFont::Normal);
-}
 
 QGroupBox* framed(const QString& title, ColorRole role, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
