@@ -1,5 +1,7 @@
 #include "app/tools.h"
 
+#include "analyses/ui/adherence_app.h"
+#include "analyses/ui/cohort_app.h"
 #include "analyses/ui/curva_app.h"
 #include "pharmacovigilance/ui/excel_processor_app.h"
 #include "pharmacovigilance/ui/excel_processor_pt_app.h"
@@ -14,6 +16,8 @@ namespace corvane {
 
 void register_all_tools() {
     register_tool("CurvaApp", [](QWidget* w) { return new CurvaApp(w); });
+    register_tool("AdherenceApp", [](QWidget* w) -> ToolApp* { return new AdherenceApp(w); });
+    register_tool("CohortApp", [](QWidget* w) -> ToolApp* { return new CohortApp(w); });
     register_tool("ExcelProcessorApp", [](QWidget* w) { return new ExcelProcessorApp(w); });
     register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
     register_tool("IMEListEMAApp", [](QWidget* w) -> ToolApp* { return new IMEListEMAApp(w); });

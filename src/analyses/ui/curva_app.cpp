@@ -9,6 +9,7 @@
 
 #include "analyses/enrollment_figure.h"
 #include "analyses/ttd_model.h"
+#include "analyses/ui/panel_widgets.h"
 #include "analyses/ui/ttd_results_window.h"
 #include "common/progress_dialog.h"
 #include "common/dialogs.h"
@@ -23,15 +24,6 @@ namespace {
 constexpr int kStartThreshold = 28;
 const char* const kSidebarBackground = "#abb6c2";
 const char* const kSidebarText = "#20374c";
-
-QFont helvetica(int size, bool bold = false) { return QFont(QStringLiteral("Helvetica"), size, bold ? QFont::Bold : QFont::Normal); }
-
-QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 }  // namespace
 
@@ -151,21 +143,10 @@ void CurvaApp::set_threshold() {
 
 void CurvaApp::search_code() {
     if (!enrollment_ || enrollment_->patients.empty()) return;
-    const QString text = search_entry_->text().trimmed().toLower();
-    if (text.isEmpty()) {
-        highlight_idx_.reset();
-        draw_plot();
-    } else if (const auto found = find_patient(*enrollment_, text.toStdString())) {
-        highlight_idx_ = *found;
-        draw_plot();
-    } else {
-        dialogs().information(window(), QStringLiteral("Ricerca"), QStringLiteral("Codice '%1' non trovato.").arg(text));
-        highlight_idx_.reset();
-        draw_plot();
-    }
-    search_entry_->setFocus();
-    search_entry_->selectAll();
-    if (window()) window()->raise();
+    const auto e = enrollment_;
+    highlight_idx_ = search_patient(window(), search_entry_, [e](const std::string& text) { return find_patient(*e, text); });
+    draw_plot();
+    refocus_search(window(), search_entry_);
 }
 
 void CurvaApp::export_html_interactive() {

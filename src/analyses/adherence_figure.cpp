@@ -1,0 +1,43 @@
+#include "analyses/adherence_figure.h"
+
+#include "common/html_lines.h"
+
+namespace corvane {
+
+html::Figure adherence_figure(const Adherence& a) {
+    QStringList codes;
+    std::vector<double> pdc, pers;
+    for (std::size_t i : a.chart_order) {
+        const AdherencePatient& p = a.result_df[i];
+        codes << QString::fromStdString(p.code);
+        pdc.push_back(p.pdc);
+        pers.push_back(p.pers);
+    }
+    const QJsonArray x = html::texts(codes);
+    html::Figure fig;
+    fig.add(html::Trace::bar().name(QStringLiteral("PDC (Singolo)")).x(x).y(html::numbers(pdc)).colour("#3498db").opacity(0.6));
+    fig.add(html::Trace::scatter("lines+markers")
+                .name(QStringLiteral("Persistenza (gg)"))
+                .x(x)
+                .y(html::numbers(pers))
+                .line("#e74c3c", 2)
+                .set("marker.color", "#e74c3c")
+                .on_secondary_y());
+    html::add_hline(fig, a.means.pdc, "green", "dash", QStringLiteral("Media PDC"));
+
+    fig.title(QStringLiteral("Analisi Aderenze (Interattiva)"));
+    // Codes stay texts in chart order even when they look like numbers.
+    fig.set("xaxis.type", QStringLiteral("category"));
+    fig.set("xaxis.categoryorder", QStringLiteral("array"));
+    fig.set("xaxis.categoryarray", x);
+    fig.set("xaxis.title.text", QStringLiteral("Pazienti"));
+    fig.set("xaxis.tickangle", -90);
+    fig.set("yaxis.title.text", QStringLiteral("PDC"));
+    fig.set("yaxis.range", QJsonArray{0, 1.2});
+    fig.secondary_y(QStringLiteral("Persistenza (gg)"));
+    fig.set("height", 800);
+    fig.set("showlegend", true);
+    return fig;
+}
+
+}  // namespace corvane
