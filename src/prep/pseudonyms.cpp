@@ -14,16 +14,21 @@ long long parse_pseudo_start(std::string_view text) {
     return *v;
 }
 
-PseudoResult pseudonymise(const Table& table, long long start) {
+std::size_t require_code_column(const Table& table) {
     const auto col = table.find("code");
     if (!col) throw StopError(BoxTone::Warning, "Attenzione", "Nessun file caricato o colonna 'code' mancante.");
+    return *col;
+}
+
+PseudoResult pseudonymise(const Table& table, long long start) {
+    const std::size_t col = require_code_column(table);
     PseudoResult out{table, Table()};
     out.table.share_strings(table);
     // New texts go to a pool of their own, never into the pool of the table read.
     Table names;
     std::unordered_map<Cell, Cell, CellHash, CellEqual> pseudonym;
     std::vector<Cell> originals, pseudonyms;
-    for (auto& cell : out.table.column(*col).cells) {
+    for (auto& cell : out.table.column(col).cells) {
         if (cell.empty()) continue;
         auto it = pseudonym.find(cell);
         if (it == pseudonym.end()) {

@@ -18,7 +18,9 @@ struct PseudoResult {
 
 // The starting number as typed (zero and negative accepted), or the "Errore" stop.
 long long parse_pseudo_start(std::string_view text);
-// "Attenzione" stop when the table has no column named exactly `code`.
+// The "Attenzione" stop when the table has no column named exactly `code`.
+std::size_t require_code_column(const Table& table);
+// Stops as require_code_column does.
 PseudoResult pseudonymise(const Table& table, long long start);
 
 // Sheets "Dati" and, when there is a dictionary, "Dizionario_code"; names in row 1.
