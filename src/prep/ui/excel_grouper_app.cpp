@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +27,7 @@ using namespace prep;
 using namespace prep::ui;
 
 ExcelGrouperApp::ExcelGrouperApp(QWidget* window) : ToolApp(window) {
+    window->resize(900, 900);
     auto* root = new QVBoxLayout(window);
     root->setContentsMargins(20, 20, 20, 20);
 
@@ -54,8 +54,9 @@ ExcelGrouperApp::ExcelGrouperApp(QWidget* window) : ToolApp(window) {
     max_list_ = new QVBoxLayout(max_box);
     columns->addWidget(group_box, 1, Qt::AlignTop);
     columns->addWidget(max_box, 1, Qt::AlignTop);
+    // The content follows the scroll area's width as the window is resized.
+    check_area_->setWidgetResizable(true);
     check_area_->setWidget(check_content_);
-    check_area_->viewport()->installEventFilter(this);
     load_layout->addWidget(check_area_);
 
     auto* sum_label = make_label(QStringLiteral("Σ Campo da sommare (es. mg):"), load_box);
@@ -106,13 +107,6 @@ ExcelGrouperApp::ExcelGrouperApp(QWidget* window) : ToolApp(window) {
 
     connect(load, &QPushButton::clicked, this, [this] { load_excel(); });
     connect(run, &QPushButton::clicked, this, [this] { process_data(); });
-}
-
-bool ExcelGrouperApp::eventFilter(QObject* watched, QEvent* event) {
-    // The checkbox content follows the scroll area's width.
-    if (watched == check_area_->viewport() && event->type() == QEvent::Resize)
-        check_content_->setFixedWidth(check_area_->viewport()->width());
-    return ToolApp::eventFilter(watched, event);
 }
 
 void ExcelGrouperApp::clear_layout(QVBoxLayout* layout) {
@@ -172,8 +166,6 @@ void ExcelGrouperApp::rebuild_checkboxes() {
         max_list_->addWidget(m);
         check_vars_max_.emplace_back(name, m);
     }
-    check_content_->adjustSize();
-    check_content_->setFixedWidth(check_area_->viewport()->width());
 }
 
 void ExcelGrouperApp::update_pdd_ui() {

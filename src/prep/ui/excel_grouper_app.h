@@ -43,9 +43,6 @@ public:
     QPlainTextEdit* preview() const { return preview_; }
     QScrollArea* check_area() const { return check_area_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void rebuild_checkboxes();
     void clear_layout(QVBoxLayout* layout);
