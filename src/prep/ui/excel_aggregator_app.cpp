@@ -13,7 +13,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/desktop.h"
 #include "common/dialogs.h"
 #include "data/value_text.h"
 #include "prep/consolidation.h"
@@ -266,10 +265,7 @@ void ExcelAggregatorApp::show_mismatch_report(const std::vector<std::string>& on
 void ExcelAggregatorApp::populate_selection_widgets() {
     for (int i = 0; i < 5; ++i) {
         frames_[i]->show();
-        while (auto* item = lists_[i]->takeAt(0)) {
-            if (auto* w = item->widget()) w->deleteLater();
-            delete item;
-        }
+        clear_layout(lists_[i]);
         vars_[i].clear();
         for (const auto& name : columns_active_) {
             auto* box = new QCheckBox(q(name), frames_[i]);
@@ -334,14 +330,9 @@ void ExcelAggregatorApp::process_and_export() {
         if (!path) return refocus(window());
         const auto table = *result;
         const std::string target = path->toStdString();
-        if (!run_in_worker(window(), QStringLiteral("Salvataggio..."),
-                           [table, target] { write_consolidated_xlsx(target, *table); }))
-            return refocus(window());
-        if (dialogs().ask_yes_no(window(), QStringLiteral("Successo"),
-                                 QStringLiteral("File salvato e allineato al centro in:\n%1\n\nVuoi aprire il file?").arg(*path))) {
-            const QString err = desktop().open_file(*path);
-            if (!err.isEmpty()) throw std::runtime_error(err.toStdString());
-        }
+        write_and_offer_open(window(), *path, QStringLiteral("Successo"),
+                             QStringLiteral("File salvato e allineato al centro in:\n%1\n\nVuoi aprire il file?").arg(*path),
+                             [table, target] { write_consolidated_xlsx(target, *table); });
     } catch (const StopError& e) {
         show_stop(window(), e);
     } catch (const std::exception& e) {

@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "common/desktop.h"
 #include "common/dialogs.h"
 #include "dataset/dataset_rules.h"
 #include "prep/grouper.h"
@@ -107,13 +106,6 @@ ExcelGrouperApp::ExcelGrouperApp(QWidget* window) : ToolApp(window) {
 
     connect(load, &QPushButton::clicked, this, [this] { load_excel(); });
     connect(run, &QPushButton::clicked, this, [this] { process_data(); });
-}
-
-void ExcelGrouperApp::clear_layout(QVBoxLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
-        delete item;
-    }
 }
 
 void ExcelGrouperApp::load_excel() {
@@ -229,14 +221,9 @@ void ExcelGrouperApp::process_data() {
             if (path) {
                 auto table = std::make_shared<const Table>(std::move(result->table));
                 const std::string target = path->toStdString();
-                const bool written = run_in_worker(window(), QStringLiteral("Salvataggio..."),
-                                                   [table, target] { write_grouper_xlsx(target, *table); });
-                if (written &&
-                    dialogs().ask_yes_no(window(), QStringLiteral("Successo"),
-                                         QStringLiteral("File salvato correttamente:\n%1\n\nVuoi aprire il file?").arg(*path))) {
-                    const QString err = desktop().open_file(*path);
-                    if (!err.isEmpty()) throw std::runtime_error(err.toStdString());
-                }
+                write_and_offer_open(window(), *path, QStringLiteral("Successo"),
+                                     QStringLiteral("File salvato correttamente:\n%1\n\nVuoi aprire il file?").arg(*path),
+                                     [table, target] { write_grouper_xlsx(target, *table); });
             }
         }
     } catch (const StopError& e) {

@@ -45,7 +45,6 @@ public:
 
 private:
     void rebuild_checkboxes();
-    void clear_layout(QVBoxLayout* layout);
 
     std::shared_ptr<const Table> df_;
     std::vector<std::pair<std::string, QCheckBox*>> check_vars_group_, check_vars_max_;

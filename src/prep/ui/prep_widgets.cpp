@@ -3,11 +3,14 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 
+#include "common/desktop.h"
 #include "common/dialogs.h"
+#include "prep/ui/busy_run.h"
 #include "data/value_text.h"
 
 namespace corvane::prep::ui {
@@ -59,6 +62,21 @@ void fill_table_view(QTableWidget* view, const Table& table, std::size_t rows, i
             view->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+}
+
+void clear_layout(QLayout* layout) {
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+void write_and_offer_open(QWidget* window, const QString& path, const QString& title, const QString& question,
+                          std::function<void()> write) {
+    if (!run_in_worker(window, QStringLiteral("Salvataggio..."), std::move(write))) return;
+    if (!dialogs().ask_yes_no(window, title, question)) return;
+    const QString err = desktop().open_file(path);
+    if (!err.isEmpty()) throw std::runtime_error(err.toStdString());
 }
 
 void refocus(QWidget* window) {

@@ -1,12 +1,14 @@
 #pragma once
 // Small widget helpers of the data-preparation windows.
 #include <QString>
+#include <functional>
 
 #include "common/theme.h"
 #include "data/table.h"
 #include "prep/prep_error.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -28,6 +30,14 @@ inline void show_stop(QWidget* parent, const StopError& e) { show_box(parent, e.
 
 // Columns headed by the names, the first `rows` rows as text (empty cells blank).
 void fill_table_view(QTableWidget* view, const Table& table, std::size_t rows, int min_width, bool widen_by_name);
+
+// Removes and deletes every widget of a layout.
+void clear_layout(QLayout* layout);
+
+// Writes a file on a worker, then asks `question` under `title`; yes opens the file with the
+// system's default application. Failures of the writing or the opening are thrown.
+void write_and_offer_open(QWidget* window, const QString& path, const QString& title, const QString& question,
+                          std::function<void()> write);
 
 // Gives the keyboard focus back to a tool window after a box.
 void refocus(QWidget* window);

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "common/desktop.h"
 #include "common/dialogs.h"
 #include "prep/pseudonyms.h"
 #include "prep/table_load.h"
@@ -125,14 +124,9 @@ void PseudoApp::export_file() {
         const auto data = df_;
         const auto dict = df_dict_;
         const std::string target = path->toStdString();
-        const bool written = run_in_worker(window(), QStringLiteral("Salvataggio..."), [data, dict, target] {
-            write_pseudo_xlsx(target, *data, dict.get());
-        });
-        if (written && dialogs().ask_yes_no(window(), QStringLiteral("Completato"),
-                                            QStringLiteral("File salvato in:\n%1\n\nVuoi aprire il file appena creato?").arg(*path))) {
-            const QString err = desktop().open_file(*path);
-            if (!err.isEmpty()) throw std::runtime_error(err.toStdString());
-        }
+        write_and_offer_open(window(), *path, QStringLiteral("Completato"),
+                             QStringLiteral("File salvato in:\n%1\n\nVuoi aprire il file appena creato?").arg(*path),
+                             [data, dict, target] { write_pseudo_xlsx(target, *data, dict.get()); });
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore Salvataggio"), QString::fromUtf8(e.what()));
     }
