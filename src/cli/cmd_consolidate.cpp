@@ -61,10 +61,7 @@ int run_consolidate(const Args& raw) {
     const Table result = prep::consolidate(work, choice);
     if (out_path) prep::write_consolidated_xlsx(*out_path, result);
 
-    Json out = Json::object();
-    out.set("columns", column_names_json(result.column_names()));
-    out.set("rows", table_rows_json(result));
-    std::cout << out.dump() << "\n";
+    print_with_rows(std::cout, {{"columns", column_names_json(result.column_names())}}, result);
     return 0;
 }
 

@@ -61,11 +61,8 @@ int run_group(const Args& raw) {
     if (result.pdd_warning) warnings.push(result.pdd_warning->title + ": " + result.pdd_warning->text);
     if (out_path) prep::write_grouper_xlsx(*out_path, result.table);
 
-    Json out = Json::object();
-    out.set("columns", column_names_json(result.table.column_names()));
-    out.set("rows", table_rows_json(result.table));
-    out.set("warnings", std::move(warnings));
-    std::cout << out.dump() << "\n";
+    print_with_rows(std::cout, {{"columns", column_names_json(result.table.column_names())}}, result.table,
+                    {{"warnings", std::move(warnings)}});
     return 0;
 }
 

@@ -32,11 +32,8 @@ int run_pseudo(const Args& raw) {
         pair.set("code_trasformato", cell_value_json(result.dictionary.at(r, 1)));
         dictionary.push(std::move(pair));
     }
-    Json out = Json::object();
-    out.set("columns", column_names_json(result.table.column_names()));
-    out.set("rows", table_rows_json(result.table));
-    out.set("dictionary", std::move(dictionary));
-    std::cout << out.dump() << "\n";
+    print_with_rows(std::cout, {{"columns", column_names_json(result.table.column_names())}}, result.table,
+                    {{"dictionary", std::move(dictionary)}});
     return 0;
 }
 

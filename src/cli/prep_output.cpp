@@ -18,14 +18,24 @@ Json cell_value_json(const Cell& c) {
     }
 }
 
-Json table_rows_json(const Table& t) {
-    Json rows = Json::array();
-    for (std::size_t r = 0; r < t.row_count(); ++r) {
+void print_with_rows(std::ostream& out, const std::vector<std::pair<std::string, Json>>& before, const Table& rows,
+                     const std::vector<std::pair<std::string, Json>>& after) {
+    bool first = true;
+    auto field = [&](const std::string& key) {
+        out << (first ? "{" : ", ") << Json(key).dump() << ": ";
+        first = false;
+    };
+    for (const auto& [key, value] : before) field(key), out << value.dump();
+    field("rows");
+    out << '[';
+    for (std::size_t r = 0; r < rows.row_count(); ++r) {
         Json row = Json::array();
-        for (std::size_t c = 0; c < t.column_count(); ++c) row.push(cell_value_json(t.at(r, c)));
-        rows.push(std::move(row));
+        for (std::size_t c = 0; c < rows.column_count(); ++c) row.push(cell_value_json(rows.at(r, c)));
+        out << (r ? ", " : "") << row.dump();
     }
-    return rows;
+    out << ']';
+    for (const auto& [key, value] : after) field(key), out << value.dump();
+    out << "}\n";
 }
 
 Json column_names_json(const std::vector<std::string>& names) {

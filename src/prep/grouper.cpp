@@ -175,6 +175,7 @@ GrouperResult run_grouping(const Table& df, const GrouperChoice& choice, long lo
         return false;
     });
     Table sorted = res.take_rows(order);
+    res = Table();
 
     Table kept;
     kept.share_strings(sorted);
@@ -182,7 +183,7 @@ GrouperResult run_grouping(const Table& df, const GrouperChoice& choice, long lo
     for (const auto& name : kOutput) {
         auto c = find_normalized_column(sorted, name);
         if (!c || !used.insert(*c).second) continue;
-        kept.add_column(name, sorted.column(*c).cells);
+        kept.add_column(name, std::move(sorted.column(*c).cells));
     }
     if (kept.column_count() == 0) kept.resize_rows(sorted.row_count());
     out.table = std::move(kept);
