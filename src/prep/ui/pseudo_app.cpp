@@ -22,6 +22,7 @@ using namespace prep;
 using namespace prep::ui;
 
 PseudoApp::PseudoApp(QWidget* window) : ToolApp(window) {
+    window->resize(800, 550);
     auto* root = new QVBoxLayout(window);
     root->setContentsMargins(20, 20, 20, 20);
     root->addWidget(make_label(QStringLiteral("Pseudoanonimizzazione Dati"), window, QStringLiteral("Helvetica"), 18, true));
