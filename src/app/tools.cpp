@@ -7,6 +7,9 @@
 #include "pharmacovigilance/ui/excel_processor_pt_app.h"
 #include "pharmacovigilance/ui/ema_rwd_studies_app.h"
 #include "pharmacovigilance/ui/ime_list_ema_app.h"
+#include "prep/ui/excel_aggregator_app.h"
+#include "prep/ui/excel_grouper_app.h"
+#include "prep/ui/pseudo_app.h"
 #include "registries/ui/innovativi_app.h"
 #include "registries/ui/raz_e1_app.h"
 #include "shell/tool_registry.h"
@@ -24,6 +27,9 @@ void register_all_tools() {
     register_tool("EMARWDStudiesApp", [](QWidget* w) -> ToolApp* { return new EMARWDStudiesApp(w); });
     register_tool("RazE1App", [](QWidget* window) -> ToolApp* { return new RazE1App(window); });
     register_tool("InnovativiApp", [](QWidget* window) -> ToolApp* { return new InnovativiApp(window); });
+    register_tool("ExcelGrouperApp", [](QWidget* window) -> ToolApp* { return new ExcelGrouperApp(window); });
+    register_tool("PseudoApp", [](QWidget* window) -> ToolApp* { return new PseudoApp(window); });
+    register_tool("ExcelAggregatorApp", [](QWidget* window) -> ToolApp* { return new ExcelAggregatorApp(window); });
 }
 
 ReaderApp* make_reader(QWidget* window) { return new smpc::ui::PDF48ViewerApp(window); }
