@@ -29,11 +29,30 @@ TimelineChart::TimelineChart(chart::ChartView* view) : view_(view) {
     // Left 8 %, right 2 %, top 8 %, bottom 30 % of the figure.
     new chart::ShareMargins(view->plot(), 0.08, 0.02, 0.08, 0.30);
     legend_ = new chart::SwatchLegend(view->plot());
+    caps_connection_ = QObject::connect(view->x_axis(), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), view,
+                                        [this] { update_caps(); });
+}
+
+TimelineChart::~TimelineChart() { QObject::disconnect(caps_connection_); }
+
+void TimelineChart::update_caps() {
+    const double span = view_->x_axis()->range().size();
+    if (span <= 0) return;
+    const double pixels_per_patient = view_->plot()->axisRect()->width() / span;
+    for (const auto& curve : period_curves_) {
+        if (!curve) continue;
+        QPen pen = curve->pen();
+        const Qt::PenCapStyle cap = pixels_per_patient >= pen.widthF() ? Qt::RoundCap : Qt::FlatCap;
+        if (pen.capStyle() == cap) continue;
+        pen.setCapStyle(cap);
+        curve->setPen(pen);
+    }
 }
 
 void TimelineChart::clear() {
     view_->clear();
     legend_->clear();
+    period_curves_.clear();
     title_ = nullptr;
     timeline_.reset();
     period_lines_ = gap_lines_ = 0;
@@ -91,12 +110,15 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
     }
     const auto shown = timeline_;
     const DrugLabels labels_now = labels;
-    view_->add_segments(lines, view_->y_axis(), [shown, labels_now, tagged](int tag) {
+    const auto curves = view_->add_segments(lines, view_->y_axis(), [shown, labels_now, tagged](int tag) {
         const auto [i, k] = tagged[std::size_t(tag)];
         const PatientTimeline& p = shown->patients[i];
         const TreatmentPeriod& period = p.periods[k];
         return QString::fromStdString(period_hover_text(p.code, shown->drug_text(period, labels_now), period));
     });
+    period_curves_.clear();
+    for (QCPCurve* c : curves)
+        if (c->pen().style() == Qt::SolidLine) period_curves_.append(c);
 
     // The enrollment curve: red, dashed, circle markers, 80 % opaque.
     QVector<double> xs, firsts;
@@ -133,6 +155,7 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
     title_->setColor(Qt::black);
     title_->setSelectable(false);
 
+    update_caps();
     if (highlight && *highlight < tl.patients.size()) {
         try {
             view_->set_highlight(int(*highlight), 8);

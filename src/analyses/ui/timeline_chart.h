@@ -3,6 +3,8 @@
 // active period of each elementary interval (side by side where periods overlap), dashed gap
 // lines, the red enrollment curve, hover texts on the period lines, the legend "Legenda" below
 // the plot in 6 columns, the title and the highlighted patient.
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,9 @@ class TimelineChart {
 public:
     // Sets the figure's fixed frame on the view: margins as shares of its size, the legend.
     explicit TimelineChart(chart::ChartView* view);
+    ~TimelineChart();
+    TimelineChart(const TimelineChart&) = delete;
+    TimelineChart& operator=(const TimelineChart&) = delete;
 
     // Clears the view and draws from scratch.
     void draw(std::shared_ptr<const Timeline> t, const DrugLabels& labels, std::optional<std::size_t> highlight);
@@ -29,7 +34,14 @@ public:
     std::size_t gap_lines() const { return gap_lines_; }
 
 private:
+    // Round ends cost a stroked line each; where the patients stand closer than a line's width
+    // the ends cannot be seen, and the lines are drawn flat (as filled rectangles, many times
+    // faster). Runs whenever the x range changes.
+    void update_caps();
+
     chart::ChartView* view_;
+    QVector<QPointer<QCPCurve>> period_curves_;
+    QMetaObject::Connection caps_connection_;
     chart::SwatchLegend* legend_;
     QCPItemText* title_ = nullptr;
     std::shared_ptr<const Timeline> timeline_;
