@@ -1,6 +1,7 @@
-// Opens the drug timeline as the suite does (dashboard with the file, the launcher's tool) on a
-// universal file, types a label per drug in the dashboard's panel and saves the window coloured
-// by drug and by PDD, and the dashboard after the window closed.
+// Types a label per drug in the dashboard's panel, then opens the drug timeline as the suite
+// does (the dashboard holding the universal file, the sidebar's open_app with the registered
+// tool, which loads that file) and saves the window coloured by drug and by PDD, and the
+// dashboard after the window closed.
 //   xvfb-run -a build/bench/timeline_demo FILE.xlsx OUT_FOLDER
 #include <QApplication>
 #include <QLineEdit>
@@ -9,10 +10,12 @@
 
 #include "analyses/timeline_model.h"
 #include "analyses/ui/timeline_app.h"
+#include "app/tools.h"
 #include "common/theme.h"
 #include "dataset/dataset_rules.h"
 #include "dataset/global_state.h"
 #include "shell/dashboard.h"
+#include "shell/launcher.h"
 #include "shell/main_window.h"
 #include "shell/ui_widgets.h"
 
@@ -37,12 +40,14 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < ids.size(); ++i)  // every drug labelled: no coverage box
         DRUG_MAPPING_VARS[ids[i]]->setText(i < 4 ? names[i] : QStringLiteral("Farmaco %1").arg(QString::fromStdString(ids[i])));
 
-    auto* window = new QWidget(&main, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Timeline Analisi"));
-    auto* tool = new TimelineApp(window);
-    window->show();
-    tool->load_file_from_path(file);
+    register_all_tools();
+    QWidget* window = open_app("TimelineApp", QStringLiteral("Timeline Analisi"), true);
+    auto* tool = window ? window->findChild<TimelineApp*>() : nullptr;
+    if (!tool || !tool->timeline()) {
+        std::fprintf(stderr, "la timeline non si è aperta sul file universale\n");
+        return 1;
+    }
+    std::printf("%s: %zu pazienti\n", qPrintable(window->windowTitle()), tool->timeline()->patients.size());
     QApplication::processEvents();
     window->grab().save(out + "/timeline_by_drug.png");
     tool->pdd_switch()->setChecked(true);
