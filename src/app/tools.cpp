@@ -3,6 +3,7 @@
 #include "analyses/ui/adherence_app.h"
 #include "analyses/ui/cohort_app.h"
 #include "analyses/ui/curva_app.h"
+#include "analyses/ui/timeline_app.h"
 #include "pharmacovigilance/ui/excel_processor_app.h"
 #include "pharmacovigilance/ui/excel_processor_pt_app.h"
 #include "pharmacovigilance/ui/ema_rwd_studies_app.h"
@@ -21,6 +22,7 @@ void register_all_tools() {
     register_tool("CurvaApp", [](QWidget* w) { return new CurvaApp(w); });
     register_tool("AdherenceApp", [](QWidget* w) -> ToolApp* { return new AdherenceApp(w); });
     register_tool("CohortApp", [](QWidget* w) -> ToolApp* { return new CohortApp(w); });
+    register_tool("TimelineApp", [](QWidget* w) { return new TimelineApp(w); });
     register_tool("ExcelProcessorApp", [](QWidget* w) { return new ExcelProcessorApp(w); });
     register_tool("ExcelProcessorPTApp", [](QWidget* w) { return new ExcelProcessorPTApp(w); });
     register_tool("IMEListEMAApp", [](QWidget* w) -> ToolApp* { return new IMEListEMAApp(w); });

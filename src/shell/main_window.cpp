@@ -19,6 +19,7 @@
 #include "common/theme.h"
 #include "shell/dashboard.h"
 #include "dataset/dashboard_figures.h"
+#include "dataset/drug_mapping_panel.h"
 #include "dataset/global_state.h"
 #include "shell/launcher.h"
 #include "shell/ui_widgets.h"
@@ -271,6 +272,7 @@ QWidget* MainWindow::build_configuration_card() {
     canvas->setWidget(container);
     UI_WIDGETS["drug_list_canvas"] = canvas;
     UI_WIDGETS["drug_list_container"] = container;
+    set_drug_mapping_panel_rebuild([] { update_drug_mapping_ui(); });
     c4->addWidget(canvas);
     c4->addStretch(1);
     row->addLayout(c4, 1);

@@ -1,0 +1,218 @@
+// The drug timeline on a synthetic cohort (default 5,000 patients x 3 drugs): time to prepare the
+// rows and build the periods and elementary intervals, time to draw the chart from scratch and
+// to redraw it (replot, pan, highlight), and the HTML page: its size and the time to build and
+// write it. With a third argument it also writes the page there (for a browser's timing).
+//   QT_QPA_PLATFORM=offscreen build/bench/timeline_bench [patients] [repeats] [page.html]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analyses/timeline_figure.h"
+#include "analyses/timeline_model.h"
+#include "analyses/ui/timeline_chart.h"
+#include "common/html_page.h"
+#include "data/dates.h"
+
+namespace {
+
+using namespace corvane;
+
+struct Timing {
+    double median, worst;
+};
+
+Timing time_it(int repeats, const std::function<void(int)>& step) {
+    std::vector<double> ms;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        step(r);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+void report(const char* what, Timing t) { std::printf("%-40s median %8.1f ms   worst %8.1f ms\n", what, t.median, t.worst); }
+
+// Each patient takes 3 of 6 drugs, each for 3 to 12 dispensings about 28 days apart, some with a
+// pause longer than the gap, at one of a few doses that now and then changes.
+Table cohort(int patients, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> start(0, 4 * 365), count(3, 12), jitter(-4, 6), pct(0, 99), drug(0, 5);
+    const double doses[] = {100, 104, 200, 2.5, 50, 400};
+    Table t;
+    std::vector<Cell> code, drug_id, dos, pdd;
+    const std::int64_t origin = make_datetime(2019, 1, 1);
+    for (int p = 0; p < patients; ++p) {
+        const Cell c = t.make_text("P" + std::to_string(100000 + p));
+        const int first = start(rng);
+        int picked[3] = {drug(rng), 0, 0};
+        picked[1] = (picked[0] + 1 + drug(rng) % 5) % 6;
+        picked[2] = (picked[1] + 1 + drug(rng) % 4) % 6;
+        for (int k = 0; k < 3; ++k) {
+            int day = first + k * 40 + jitter(rng) * 5;
+            double dose = doses[(picked[k] + pct(rng) % 2) % 6];
+            for (int n = count(rng); n > 0; --n) {
+                code.push_back(c);
+                drug_id.push_back(Cell::number(1001 + picked[k]));
+                dos.push_back(Cell::datetime(add_days(origin, day)));
+                pdd.push_back(pct(rng) < 3 ? Cell() : Cell::number(dose));
+                day += 28 + jitter(rng) + (pct(rng) < 8 ? 90 : 0);
+                if (pct(rng) < 10) dose = doses[pct(rng) % 6];
+            }
+        }
+    }
+    t.add_column("code", std::move(code));
+    t.add_column("drug_id", std::move(drug_id));
+    t.add_column("dos", std::move(dos));
+    t.add_column("pdd", std::move(pdd));
+    return t;
+}
+
+// The same chart with one trace per legend group (arrays of x, base, length, width, colour and
+// hover rows) and one trace for all gap lines: what merging the page's traces would save.
+html::Figure merged(const html::Figure& fig) {
+    struct Group {
+        QJsonObject first;
+        QJsonArray x, y, base, width, rows;
+    };
+    std::vector<QString> order;
+    std::map<QString, Group> groups;
+    QJsonArray gap_x, gap_y;
+    html::Figure out;
+    std::vector<QJsonObject> others;
+    for (const auto& v : fig.traces()) {
+        const QJsonObject t = v.toObject();
+        if (t["type"] == "bar") {
+            const QString g = t["legendgroup"].toString();
+            auto [it, fresh] = groups.try_emplace(g);
+            if (fresh) {
+                order.push_back(g);
+                it->second.first = t;
+            }
+            it->second.x.append(t["x"].toArray()[0]);
+            it->second.y.append(t["y"].toArray()[0]);
+            it->second.base.append(t["base"].toArray()[0]);
+            it->second.width.append(t["width"]);
+            it->second.rows.append(t["customdata"].toArray()[0]);
+        } else if (t["hoverinfo"] == "skip") {
+            for (int k = 0; k < 2; ++k) {
+                gap_x.append(t["x"].toArray()[k]);
+                gap_y.append(t["y"].toArray()[k]);
+            }
+            gap_x.append(QJsonValue());
+            gap_y.append(QJsonValue());
+        } else {
+            others.push_back(t);
+        }
+    }
+    out.add(html::Trace::scatter("lines").x(gap_x).y(gap_y).line("gray", 1, "dash").showlegend(false).no_hover());
+    for (const auto& g : order) {
+        const Group& gr = groups[g];
+        out.add(html::Trace::bar()
+                    .x(gr.x)
+                    .y(gr.y)
+                    .base(gr.base)
+                    .width(gr.width)
+                    .colour(gr.first["marker"].toObject()["color"].toString())
+                    .name(gr.first["name"].toString())
+                    .legendgroup(g)
+                    .customdata(gr.rows)
+                    .hovertemplate(gr.first["hovertemplate"].toString()));
+    }
+    for (const auto& t : others) {
+        html::Trace c = html::Trace::scatter(t["mode"].toString());
+        for (auto it = t.begin(); it != t.end(); ++it) c.set(it.key(), it.value());
+        out.add(c);
+    }
+    const QJsonObject layout = fig.layout();
+    for (auto it = layout.begin(); it != layout.end(); ++it) out.set(it.key(), it.value());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 9;
+    const Table table = cohort(n, 7);
+    std::printf("%d patients, %zu dispensings\n", n, table.row_count());
+
+    for (const bool by_pdd : {false, true}) {
+        std::printf("\n-- colouring by %s --\n", by_pdd ? "PDD" : "drug");
+        TimelineOptions options;
+        options.colour_by_pdd = by_pdd;
+        std::shared_ptr<const Timeline> timeline;
+        report("prepare rows + periods + intervals", time_it(repeats, [&](int) {
+                   timeline = std::make_shared<const Timeline>(build_timeline(prepare_timeline_rows(table), options));
+               }));
+        const PreparedRows rows = prepare_timeline_rows(table);
+        report("  of which periods + intervals", time_it(repeats, [&](int) { build_timeline(rows, options); }));
+        std::size_t periods = 0, intervals = 0;
+        for (const auto& p : timeline->patients) {
+            periods += p.periods.size();
+            intervals += p.intervals.size();
+        }
+        std::printf("  %zu periods, %zu elementary intervals\n", periods, intervals);
+
+        chart::ChartView view;
+        view.resize(1240, 860);
+        view.show();
+        QApplication::processEvents();
+        TimelineChart drawing(&view);
+        const DrugLabels labels{{"1001", "Fantasimab"}};
+        report("draw from scratch (build + replot)", time_it(repeats, [&](int) { drawing.draw(timeline, labels, n / 2); }));
+        std::printf("  %zu period lines, %zu gap lines\n", drawing.period_lines(), drawing.gap_lines());
+        QCustomPlot* plot = view.plot();
+        const auto redraw = [&] { plot->replot(QCustomPlot::rpImmediateRefresh); };
+        report("redraw, full view", time_it(repeats, [&](int) { redraw(); }));
+        report("pan, full view", time_it(repeats, [&](int r) {
+                   view.x_axis()->moveRange(view.x_axis()->range().size() * 0.02 * (r % 2 ? -1 : 1));
+                   view.y_axis()->moveRange(view.y_axis()->range().size() * 0.01);
+                   redraw();
+               }));
+        report("highlight another patient", time_it(repeats, [&](int r) {
+                   view.set_highlight((r * 397) % n, 8);
+                   redraw();
+               }));
+        view.x_axis()->setRange(n / 2 - 50, n / 2 + 50);
+        report("redraw, 100 patients in view", time_it(repeats, [&](int) { redraw(); }));
+
+        std::vector<std::string> order;
+        for (const auto& p : timeline->patients) order.push_back(p.code);
+        TimelineOptions page_options = options;
+        page_options.view = TimelineView::Export;
+        std::string page;
+        html::Figure fig;
+        report("page: periods + figure", time_it(3, [&](int) {
+                   fig = timeline_figure(build_timeline(rows, page_options, &order), labels);
+               }));
+        report("page: render text", time_it(3, [&](int) { page = html::render_page(fig); }));
+        const std::string path = argc > 3 ? std::string(argv[3]) + (by_pdd ? ".pdd.html" : ".html")
+                                          : std::string("/tmp/timeline_bench.html");
+        report("page: figure + render + write", time_it(3, [&](int) {
+                   html::write_page(path, timeline_figure(build_timeline(rows, page_options, &order), labels));
+               }));
+        const double script = double(plotly_script().size());
+        std::printf("  %d traces, page %.1f MB (figure %.1f MB, script %.1f MB) at %s\n", fig.trace_count(),
+                    double(QFileInfo(QString::fromStdString(path)).size()) / 1e6, (double(page.size()) - script) / 1e6,
+                    script / 1e6, path.c_str());
+        const html::Figure compact = merged(fig);
+        const std::string merged_path = path.substr(0, path.size() - 5) + ".merged.html";
+        report("merged page: render + write", time_it(3, [&](int) { html::write_page(merged_path, compact); }));
+        std::printf("  merged form: %d traces, page %.1f MB (figure %.1f MB) at %s\n", compact.trace_count(),
+                    double(QFileInfo(QString::fromStdString(merged_path)).size()) / 1e6,
+                    (double(html::render_page(compact).size()) - script) / 1e6, merged_path.c_str());
+    }
+    return 0;
+}
