@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/dates.h"
 #include "data/fast_xml.h"
@@ -42,7 +43,9 @@ std::string resolve_target(const std::string& base_dir, const std::string& targe
     if (!target.empty() && target.front() == '/') return target.substr(1);
     std::filesystem::path p = std::filesystem::path(base_dir) / target;
     std::string s = p.lexically_normal().generic_string();
-    while (s.rfind("../", 0) == 0) s.erase(0, 3);
+    std::size_t up = 0;
+    while (s.compare(up, 3, "../") == 0) up += 3;
+    s.erase(0, up);
     return s;
 }
 
@@ -96,6 +99,7 @@ Workbook read_workbook_info(const ZipArchive& zip) {
         if (ends_with(rel.type, "/sharedStrings")) wb.shared_strings_part = rel.target;
         if (ends_with(rel.type, "/styles")) wb.styles_part = rel.target;
     }
+    std::unordered_set<std::string> parts;
     parse_part(zip, workbook_part, [&](XmlStream& xml) {
         xml.on_start = [&](std::string_view name, XmlStream::Attrs a) {
             if (name == "workbookPr") {
@@ -106,6 +110,9 @@ Workbook read_workbook_info(const ZipArchive& zip) {
                 if (!n || !rid) return;
                 auto it = rels.find(rid);
                 if (it == rels.end()) return;
+                // Two sheets on one part only come from a damaged file, and would read it twice.
+                if (!parts.insert(it->second.target).second)
+                    throw ReadError("Il file non è " + std::string(kWhat) + " valido: due fogli nella stessa parte");
                 wb.sheets.push_back(SheetRef{n, it->second.target});
             }
         };
@@ -204,6 +211,10 @@ bool parse_ref_view(std::string_view ref, std::size_t& col, std::size_t& row) {
     return true;
 }
 
+[[noreturn]] void damaged(const std::string& why) {
+    throw ReadError("Foglio danneggiato nella cartella di lavoro Excel (xlsx): " + why);
+}
+
 class SheetParser : public FastXmlHandler {
 public:
     SheetParser(SheetBuilder& builder, const std::vector<const std::string*>& strings,
@@ -212,6 +223,8 @@ public:
 
     void start(std::string_view name, const std::vector<XmlAttr>& a) override {
         if (name == "c") {
+            if (in_cell_) damaged("una cella si apre dentro un'altra");
+            in_cell_ = true;
             std::size_t cc = 0, rr = 0;
             const auto r = find_attr(a, "r");
             if (!r.empty() && parse_ref_view(r, cc, rr)) {
@@ -232,6 +245,8 @@ public:
             capture_ = true;
             has_value_ = true;
         } else if (name == "row") {
+            // A row start inside an open cell would leave that cell without a column.
+            if (in_cell_) damaged("una riga inizia dentro una cella");
             const auto r = find_attr(a, "r");
             std::size_t rr = 0;
             if (!r.empty() && std::from_chars(r.data(), r.data() + r.size(), rr).ec == std::errc() && rr > 0 &&
@@ -254,7 +269,10 @@ public:
         if (name == "v" || name == "t") {
             capture_ = false;
         } else if (name == "c") {
-            if (has_value_) b_.cell(row_, col_, convert());
+            in_cell_ = false;
+            capture_ = false;
+            // A cell outside every row has no place in the table: it is left out.
+            if (has_value_ && row_ > 0) b_.cell(row_, col_, convert());
         } else if (name == "rPh") {
             --phonetic_;
         } else if (name == "is") {
@@ -328,6 +346,7 @@ private:
     bool capture_ = false;
     bool has_value_ = false;
     bool in_is_ = false;
+    bool in_cell_ = false;
     int phonetic_ = 0;
 };
 
