@@ -143,8 +143,8 @@ std::size_t select_sheet(const std::vector<std::string>& names, const ReadOption
     if (names.empty()) throw ReadError("La cartella di lavoro non contiene fogli");
     if (auto* byi = std::get_if<SheetByIndex>(&options.sheet)) {
         if (byi->index < 0 || static_cast<std::size_t>(byi->index) >= names.size())
-            throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: il file ha " +
-                            std::to_string(names.size()) + " fogli");
+            throw ReadError("Foglio " + std::to_string(byi->index) + " non trovato: i fogli si contano da 0 e il file ne ha " +
+                            std::to_string(names.size()) + " (indici validi da 0 a " + std::to_string(names.size() - 1) + ")");
         return static_cast<std::size_t>(byi->index);
     }
     if (auto* byn = std::get_if<SheetByName>(&options.sheet)) {
