@@ -1,5 +1,10 @@
 #include "data/xlsx_reader.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include "data/number_formats.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
+#include "data/xlsx_parts.h"
 #include "data/xml_stream.h"
 #include "data/zip_archive.h"
 
@@ -20,6 +26,55 @@ namespace corvane {
 namespace {
 
 constexpr const char* kWhat = "una cartella di lavoro Excel (xlsx)";
+
+// The parts of a workbook: from its zip file, or already inflated in memory (handed over in
+// chunks of a chosen size, so a test sees every way a part can be cut).
+class PartSource {
+public:
+    explicit PartSource(const ZipArchive& zip) : zip_(&zip) {}
+    PartSource(const std::map<std::string, std::string>& parts, std::size_t chunk)
+        : parts_(&parts), chunk_(std::max<std::size_t>(chunk, 1)) {}
+
+    bool has(std::string_view name) const { return zip_ ? zip_->has(name) : find(name) != nullptr; }
+
+    void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const {
+        if (zip_) return zip_->stream(name, sink);
+        const std::string* bytes = find(name);
+        if (!bytes) throw ReadError("Parte mancante nella cartella di lavoro: " + std::string(name));
+        for (std::size_t at = 0; at < bytes->size(); at += chunk_)
+            sink(bytes->data() + at, std::min(chunk_, bytes->size() - at));
+    }
+
+    void stream_pipelined(std::string_view name, const std::function<void(const char*, std::size_t)>& sink,
+                          const std::function<bool()>& stop) const {
+        if (zip_) return zip_->stream_pipelined(name, sink, stop);
+        const std::string* bytes = find(name);
+        if (!bytes) throw ReadError("Parte mancante nella cartella di lavoro: " + std::string(name));
+        for (std::size_t at = 0; at < bytes->size() && !stop(); at += chunk_)
+            sink(bytes->data() + at, std::min(chunk_, bytes->size() - at));
+    }
+
+private:
+    // As in a zip: without a leading '/', the exact name first, then regardless of case.
+    const std::string* find(std::string_view name) const {
+        if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+        if (auto it = parts_->find(std::string(name)); it != parts_->end()) return &it->second;
+        auto lower = [](std::string_view v) {
+            std::string out(v);
+            for (auto& c : out)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return out;
+        };
+        const std::string wanted = lower(name);
+        for (const auto& [n, bytes] : *parts_)
+            if (lower(n) == wanted) return &bytes;
+        return nullptr;
+    }
+
+    const ZipArchive* zip_ = nullptr;
+    const std::map<std::string, std::string>* parts_ = nullptr;
+    std::size_t chunk_ = 1;
+};
 
 struct SheetRef {
     std::string name;
@@ -50,7 +105,7 @@ std::string resolve_target(const std::string& base_dir, const std::string& targe
 }
 
 template <typename Handler>
-void parse_part(const ZipArchive& zip, const std::string& part, Handler&& setup) {
+void parse_part(const PartSource& zip, const std::string& part, Handler&& setup) {
     XmlStream xml(part);
     setup(xml);
     zip.stream(part, [&](const char* p, std::size_t n) { xml.feed(p, n); });
@@ -62,7 +117,7 @@ struct Relationship {
     std::string target;
 };
 
-std::unordered_map<std::string, Relationship> read_rels(const ZipArchive& zip, const std::string& rels_part,
+std::unordered_map<std::string, Relationship> read_rels(const PartSource& zip, const std::string& rels_part,
                                                         const std::string& base_dir) {
     std::unordered_map<std::string, Relationship> out;
     if (!zip.has(rels_part)) return out;
@@ -85,7 +140,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 bool truthy(const char* v) { return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0); }
 
-Workbook read_workbook_info(const ZipArchive& zip) {
+Workbook read_workbook_info(const PartSource& zip) {
     std::string workbook_part = "xl/workbook.xml";
     for (const auto& [id, rel] : read_rels(zip, "_rels/.rels", ""))
         if (ends_with(rel.type, "/officeDocument")) workbook_part = rel.target;
@@ -121,7 +176,7 @@ Workbook read_workbook_info(const ZipArchive& zip) {
 }
 
 // Which cell styles (by xf index) show numbers as dates.
-std::vector<bool> read_date_styles(const ZipArchive& zip, const std::string& part) {
+std::vector<bool> read_date_styles(const PartSource& zip, const std::string& part) {
     std::vector<bool> out;
     if (part.empty() || !zip.has(part)) return out;
     std::unordered_map<int, bool> custom;
@@ -148,7 +203,7 @@ std::vector<bool> read_date_styles(const ZipArchive& zip, const std::string& par
     return out;
 }
 
-std::vector<const std::string*> read_shared_strings(const ZipArchive& zip, const std::string& part, StringPool& pool) {
+std::vector<const std::string*> read_shared_strings(const PartSource& zip, const std::string& part, StringPool& pool) {
     std::vector<const std::string*> out;
     if (part.empty() || !zip.has(part)) return out;
     std::string current;
@@ -351,14 +406,20 @@ private:
 };
 
 struct OpenWorkbook {
-    ZipArchive zip;
+    std::unique_ptr<ZipArchive> archive;  // none for parts held in memory
+    PartSource zip;
     Workbook info;
     std::vector<bool> date_styles;
     std::shared_ptr<StringPool> pool = std::make_shared<StringPool>();
     std::vector<const std::string*> strings;
     bool strings_loaded = false;
 
-    explicit OpenWorkbook(const std::string& path) : zip(path, kWhat), info(read_workbook_info(zip)) {
+    explicit OpenWorkbook(const std::string& path)
+        : archive(std::make_unique<ZipArchive>(path, kWhat)), zip(*archive), info(read_workbook_info(zip)) {
+        date_styles = read_date_styles(zip, info.styles_part);
+    }
+    OpenWorkbook(const std::map<std::string, std::string>& parts, std::size_t chunk)
+        : zip(parts, chunk), info(read_workbook_info(zip)) {
         date_styles = read_date_styles(zip, info.styles_part);
     }
 
@@ -379,26 +440,25 @@ struct OpenWorkbook {
         return builder.finish();
     }
 
-    std::size_t select(const ReadOptions& options) const {
+    Table read_selected(const ReadOptions& options) {
         std::vector<std::string> names;
         for (const auto& s : info.sheets) names.push_back(s.name);
-        return select_sheet(names, options);
+        return read_sheet(select_sheet(names, options), options);
+    }
+
+    std::vector<NamedTable> read_all(const ReadOptions& options) {
+        std::vector<NamedTable> out;
+        for (std::size_t i = 0; i < info.sheets.size(); ++i) out.push_back(NamedTable{info.sheets[i].name, read_sheet(i, options)});
+        return out;
     }
 };
 
 }  // namespace
 
-Table read_xlsx(const std::string& path, const ReadOptions& options) {
-    OpenWorkbook wb(path);
-    return wb.read_sheet(wb.select(options), options);
-}
+Table read_xlsx(const std::string& path, const ReadOptions& options) { return OpenWorkbook(path).read_selected(options); }
 
 std::vector<NamedTable> read_xlsx_all(const std::string& path, const ReadOptions& options) {
-    OpenWorkbook wb(path);
-    std::vector<NamedTable> out;
-    for (std::size_t i = 0; i < wb.info.sheets.size(); ++i)
-        out.push_back(NamedTable{wb.info.sheets[i].name, wb.read_sheet(i, options)});
-    return out;
+    return OpenWorkbook(path).read_all(options);
 }
 
 std::vector<std::string> xlsx_sheet_names(const std::string& path) {
@@ -406,6 +466,15 @@ std::vector<std::string> xlsx_sheet_names(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& s : wb.info.sheets) out.push_back(s.name);
     return out;
+}
+
+Table read_xlsx_parts(const std::map<std::string, std::string>& parts, const ReadOptions& options, std::size_t chunk) {
+    return OpenWorkbook(parts, chunk).read_selected(options);
+}
+
+std::vector<NamedTable> read_xlsx_parts_all(const std::map<std::string, std::string>& parts, const ReadOptions& options,
+                                            std::size_t chunk) {
+    return OpenWorkbook(parts, chunk).read_all(options);
 }
 
 }  // namespace corvane
