@@ -59,6 +59,8 @@ seed() {
   esac
 }
 
+# Leaks inside libgsf on damaged containers are the library's (see fuzz/lsan.supp).
+export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 for target in "${targets[@]}"; do
   seed "$target"

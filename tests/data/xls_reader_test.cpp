@@ -320,14 +320,15 @@ TEST(XlsReader, RandomDamageNeverCrashes) {
 TEST(XlsReader, ADamagedContainerSaysOneThingOnly) {
     // libgsf warns through GLib ("Unable to get child[0] ...") before it fails: the user sees
     // the ReadError alone, nothing on standard error.
-    const std::string input = std::string(CORVANE_TESTS_DIR) + "/data/wild/missing_sector.xls";
+    // The second is a damaged directory on which libgsf leaks a little (found by fuzz_xls).
     const std::string captured = (fs::temp_directory_path() / "corvane_xls_stderr.txt").string();
     std::fflush(stderr);
     const int saved = ::dup(2);
     FILE* sink = std::fopen(captured.c_str(), "w");
     ASSERT_NE(sink, nullptr);
     ::dup2(::fileno(sink), 2);
-    EXPECT_THROW(read_xls_all(input), ReadError);
+    for (const char* name : {"missing_sector.xls", "gsf_directory_leak.xls"})
+        EXPECT_THROW(read_xls_all(std::string(CORVANE_TESTS_DIR) + "/data/wild/" + name), ReadError) << name;
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
