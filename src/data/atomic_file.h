@@ -1,7 +1,8 @@
 #pragma once
 // Files are written atomically: the writer fills a temporary file in the target's folder, and
 // only commit() renames it over the target. A failure or a crash never leaves a half-written
-// file in the user's place; an uncommitted temporary file is removed.
+// file in the user's place; an uncommitted temporary file is removed, and a commit also removes
+// the temporary files of the same target left by writers that were killed.
 #include <string>
 #include <string_view>
 

@@ -25,6 +25,8 @@ std::vector<std::vector<std::string>> split_records(const std::string& text, cha
     std::size_t i = 0;
     const std::size_t n = text.size();
     auto end_field = [&] {
+        if (row.size() >= limits::kMaxColumns)
+            throw ReadError("Il file CSV ha una riga con più di " + std::to_string(limits::kMaxColumns) + " campi");
         row.push_back(std::move(field));
         field.clear();
         field_started = false;
@@ -72,9 +74,21 @@ std::vector<std::vector<std::string>> split_records(const std::string& text, cha
     return rows;
 }
 
+// Text files hold no zero bytes: a file with them is UTF-16 without its byte-order mark, or
+// no text at all. Either would read as a table of NUL characters.
+void refuse_binary(std::string_view text) {
+    if (text.find('\0') == std::string_view::npos) return;
+    if (looks_like_utf16(text))
+        throw ReadError("Il file CSV è in codifica UTF-16 senza indicatore dell'ordine dei byte (BOM): "
+                        "salvarlo come CSV UTF-8 e riprovare");
+    throw ReadError("Il file non è un file CSV di testo: contiene dati binari");
+}
+
 }  // namespace
 
 Table parse_csv_text(std::string text, const CsvOptions& options) {
+    if (auto utf8 = utf16_with_bom_to_utf8(text)) text = std::move(*utf8);
+    refuse_binary(text);
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
         text.erase(0, 3);

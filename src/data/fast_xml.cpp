@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/limits.h"
 #include "data/read_error.h"
 #include "data/text_encoding.h"
 
@@ -10,6 +11,8 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kMaxTag = 1u << 20;
+// "&#x10FFFF;" and the named references fit in this many characters.
+constexpr std::size_t kMaxReference = 14;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -173,6 +176,7 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
         i = close + 1;
     }
     seen_root_ = true;
+    if (depth_ >= limits::kMaxXmlDepth) fail("elementi annidati troppo in profondità");
     if (depth_ == stack_.size()) stack_.emplace_back();
     stack_[depth_++].assign(name);
     h_.start(local_name(name), attrs_);
@@ -195,7 +199,10 @@ std::size_t FastXmlScanner::scan(std::string_view buf, bool final) {
             // Text up to the end of the buffer, but never split a character reference.
             std::size_t cut = buf.size();
             const auto amp = buf.rfind('&');
-            if (amp != std::string_view::npos && amp >= pos && buf.find(';', amp) == std::string_view::npos && !final)
+            // A reference is a few characters long: an '&' further back without its ';' is an
+            // error for text_run to report, not a reason to hold the text back (and rescan it).
+            if (amp != std::string_view::npos && amp >= pos && buf.size() - amp <= kMaxReference &&
+                buf.find(';', amp) == std::string_view::npos && !final)
                 cut = amp;
             text_run(buf.substr(pos, cut - pos));
             return cut;

@@ -13,8 +13,24 @@ namespace corvane {
 namespace {
 
 // libgsf reports what it finds wrong in a container through GLib's log before failing; the
-// failure itself becomes a ReadError here, so those lines are not wanted on the console.
+// failure itself becomes a ReadError here, so those lines are not wanted on the console. Its own
+// domains are always quiet; some of its warnings come without a domain (and GLib's own checks
+// under the domain "GLib"), and those are dropped only while this thread is inside libgsf, so
+// that the rest of the process keeps its log.
+thread_local int inside_gsf = 0;
+
+struct InsideGsf {
+    InsideGsf() { ++inside_gsf; }
+    ~InsideGsf() { --inside_gsf; }
+    InsideGsf(const InsideGsf&) = delete;
+    InsideGsf& operator=(const InsideGsf&) = delete;
+};
+
 void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+void quiet_inside_gsf(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+    if (inside_gsf == 0) g_log_default_handler(domain, level, message, data);
+}
 
 void init_gsf() {
     static std::once_flag once;
@@ -23,6 +39,8 @@ void init_gsf() {
         const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
                                                         G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         for (const char* domain : {"libgsf", "libgsf:msole", "GLib-GObject"}) g_log_set_handler(domain, levels, quiet_log, nullptr);
+        for (const char* domain : {static_cast<const char*>(nullptr), "GLib"})
+            g_log_set_handler(domain, levels, quiet_inside_gsf, nullptr);
     });
 }
 
@@ -53,6 +71,7 @@ struct Ole2Document::Impl {
 
 Ole2Document::Ole2Document(const std::string& path, const std::string& what) : impl_(std::make_unique<Impl>()) {
     init_gsf();
+    const InsideGsf inside;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw ReadError("File non trovato: " + path);
     impl_->what = what;
@@ -67,9 +86,13 @@ Ole2Document::Ole2Document(const std::string& path, const std::string& what) : i
     if (!impl_->infile) throw ReadError(not_valid(path, what));
 }
 
-Ole2Document::~Ole2Document() = default;
+Ole2Document::~Ole2Document() {
+    const InsideGsf inside;
+    impl_.reset();
+}
 
 std::vector<std::string> Ole2Document::names() const {
+    const InsideGsf inside;
     std::vector<std::string> out;
     const int n = gsf_infile_num_children(impl_->infile.get());
     for (int i = 0; i < n; ++i) {
@@ -80,6 +103,7 @@ std::vector<std::string> Ole2Document::names() const {
 }
 
 std::unique_ptr<Ole2Stream> Ole2Document::open(const std::string& name) const {
+    const InsideGsf inside;
     const auto wanted = lower(name);
     const int n = gsf_infile_num_children(impl_->infile.get());
     for (int i = 0; i < n; ++i) {
@@ -100,11 +124,15 @@ std::unique_ptr<Ole2Stream> Ole2Document::open(const std::string& name) const {
 Ole2Stream::Ole2Stream(void* input, std::uint64_t size, std::string what)
     : input_(input), size_(size), what_(std::move(what)) {}
 
-Ole2Stream::~Ole2Stream() { g_object_unref(input_); }
+Ole2Stream::~Ole2Stream() {
+    const InsideGsf inside;
+    g_object_unref(input_);
+}
 
 void Ole2Stream::seek(std::uint64_t offset) { pos_ = std::min(offset, size_); }
 
 std::size_t Ole2Stream::read(std::uint8_t* out, std::size_t n) {
+    const InsideGsf inside;
     auto* in = static_cast<GsfInput*>(input_);
     const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - pos_));
     if (k == 0) return 0;

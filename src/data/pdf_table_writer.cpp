@@ -335,17 +335,30 @@ void PdfTableWriter::save(const std::string& path) {
     s.check();
     AtomicFile file(path);
     probe_writable(file.temp_path(), path, "PDF");
-    errno = 0;
-    const HPDF_STATUS st = HPDF_SaveToFile(s.pdf, file.temp_path().c_str());
-    const int err = errno;
-    if (st != HPDF_OK || s.error != HPDF_OK) {
-        const HPDF_STATUS code = s.error != HPDF_OK ? s.error : st;
-        std::string reason;
-        if (code == HPDF_FILE_OPEN_ERROR) reason = io_error_text(err);
-        else if (code == HPDF_FILE_IO_ERROR) reason = "errore di scrittura sul disco (disco pieno?)";
-        else reason = "errore della libreria libharu (codice " + hex_code(code) + ")";
-        fail("Impossibile salvare il file PDF \"" + path + "\": " + reason + ".");
+    // The document is made in memory and written here: libharu's own file writer does not see
+    // a write that fails when the file is closed (a full disk), and would report success.
+    const HPDF_STATUS st = HPDF_SaveToStream(s.pdf);
+    std::string bytes;
+    if (st == HPDF_OK && s.error == HPDF_OK) {
+        bytes.resize(HPDF_GetStreamSize(s.pdf));
+        HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
+        HPDF_ResetStream(s.pdf);
+        if (HPDF_ReadFromStream(s.pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got) != HPDF_OK &&
+            got != bytes.size())
+            bytes.clear();
+        bytes.resize(got);
     }
+    if (st != HPDF_OK || s.error != HPDF_OK || bytes.empty()) {
+        const HPDF_STATUS code = s.error != HPDF_OK ? s.error : st;
+        fail("Impossibile salvare il file PDF \"" + path + "\": errore della libreria libharu (codice " + hex_code(code) +
+             ").");
+    }
+    errno = 0;
+    std::FILE* out = std::fopen(file.temp_path().c_str(), "wb");
+    if (!out) fail("Impossibile salvare il file PDF \"" + path + "\": " + io_error_text(errno) + ".");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written)
+        fail("Impossibile salvare il file PDF \"" + path + "\": errore di scrittura sul disco (disco pieno?).");
     file.commit();
 }
 

@@ -2,10 +2,15 @@
 // Turns a stream of cells, row by row, into a Table: skips the rows above the header row,
 // names the columns (blank headers "Unnamed: {i}", repeated ones "{name}.{k}"), drops the
 // empty rows at the end and stops after the requested number of rows.
+// Cells are kept without padding where they lie far apart (a stray cell far from the data
+// costs its own size, not a column of blanks up to it); finish() lays out the whole grid only
+// when it is not out of all proportion to the cells filled, and otherwise says the sheet is too
+// large.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/read_options.h"
@@ -17,7 +22,8 @@ class SheetBuilder {
 public:
     SheetBuilder(const ReadOptions& options, StringPoolPtr pool = nullptr);
 
-    // Rows are one-based and must not go backwards; columns are zero-based.
+    // Rows are one-based, columns zero-based; a later cell at the same place replaces the
+    // earlier one. A row of 0 or a column past the last one a sheet can have is a ReadError.
     void cell(std::size_t row, std::size_t col, Cell value);
     Cell text(std::string_view s) { return table_.make_text(s); }
     // True once the requested number of rows is complete: the reader may stop.
@@ -26,15 +32,28 @@ public:
     Table finish();
 
 private:
+    // The cells of one column: a run from the first data row without gaps wider than the
+    // padding budget allows, then whatever lies further down, as (data row, cell) pairs in
+    // the order they came.
+    struct ColumnCells {
+        std::vector<Cell> dense;
+        std::vector<std::pair<std::size_t, Cell>> sparse;
+    };
+
     std::size_t data_index(std::size_t row) const;
+    std::size_t first_data_row() const;
+    std::size_t padding_budget() const;
+    void check_grid(std::size_t rows, std::size_t ncols) const;
 
     std::optional<int> header_row_;
     std::optional<std::size_t> nrows_;
     Table table_;
     std::vector<Cell> header_;
-    std::vector<std::vector<Cell>> cols_;
-    std::size_t data_rows_ = 0;       // rows seen so far, the blank ones included
+    std::vector<ColumnCells> cols_;
     std::size_t last_nonempty_ = 0;   // data rows up to the last one that holds a value
+    std::size_t filled_ = 0;          // cells stored (a replaced one counts again)
+    std::size_t padded_ = 0;          // cells of all dense runs, blanks included
+    std::size_t last_col_ = 0;        // the rightmost column that holds a value
     bool full_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "data/text_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/cp1252_fallback.h"
@@ -177,6 +178,36 @@ void append_utf16_as_utf8(std::string& out, std::u16string_view units) {
         }
         append_utf8(out, static_cast<char32_t>(cp));
     }
+}
+
+std::optional<std::string> utf16_with_bom_to_utf8(std::string_view bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+    const bool little = b0 == 0xFF && b1 == 0xFE;
+    if (!little && !(b0 == 0xFE && b1 == 0xFF)) return std::nullopt;
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+        const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+        units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    std::string out;
+    out.reserve(units.size());
+    append_utf16_as_utf8(out, units);
+    return out;
+}
+
+bool looks_like_utf16(std::string_view bytes) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t{1};
+    if (n < 2) return false;
+    std::size_t zero_even = 0, zero_odd = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (bytes[i] == '\0') ++(i % 2 ? zero_odd : zero_even);
+    const std::size_t pairs = n / 2;
+    // ASCII in UTF-16 little-endian has its zero bytes at odd places, big-endian at even ones.
+    return (zero_odd * 10 >= pairs * 7 && zero_even * 10 <= pairs) ||
+           (zero_even * 10 >= pairs * 7 && zero_odd * 10 <= pairs);
 }
 
 }  // namespace corvane

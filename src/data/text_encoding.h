@@ -1,5 +1,6 @@
 #pragma once
 // Conversions between UTF-8 and the Windows-1252 code page.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,12 @@ std::string utf8_to_cp1252(std::string_view utf8);
 // One code point as UTF-8 (1 to 4 bytes).
 void append_utf8(std::string& out, char32_t cp);
 void append_utf16_as_utf8(std::string& out, std::u16string_view units);
+
+// Text that starts with a UTF-16 byte-order mark (either byte order), as UTF-8 without the mark;
+// none when there is no such mark. An odd last byte is dropped.
+std::optional<std::string> utf16_with_bom_to_utf8(std::string_view bytes);
+// True when the start of the bytes looks like UTF-16 text without a byte-order mark: most
+// characters plain ASCII with a zero byte beside each.
+bool looks_like_utf16(std::string_view bytes);
 
 }  // namespace corvane

@@ -1,9 +1,15 @@
 #include "data/xlsx_reader.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/dates.h"
 #include "data/fast_xml.h"
@@ -12,6 +18,7 @@
 #include "data/progress.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
+#include "data/xlsx_parts.h"
 #include "data/xml_stream.h"
 #include "data/zip_archive.h"
 
@@ -20,6 +27,55 @@ namespace corvane {
 namespace {
 
 constexpr const char* kWhat = "una cartella di lavoro Excel (xlsx)";
+
+// The parts of a workbook: from its zip file, or already inflated in memory (handed over in
+// chunks of a chosen size, so a test sees every way a part can be cut).
+class PartSource {
+public:
+    explicit PartSource(const ZipArchive& zip) : zip_(&zip) {}
+    PartSource(const std::map<std::string, std::string>& parts, std::size_t chunk)
+        : parts_(&parts), chunk_(std::max<std::size_t>(chunk, 1)) {}
+
+    bool has(std::string_view name) const { return zip_ ? zip_->has(name) : find(name) != nullptr; }
+
+    void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const {
+        if (zip_) return zip_->stream(name, sink);
+        const std::string* bytes = find(name);
+        if (!bytes) throw ReadError("Parte mancante nella cartella di lavoro: " + std::string(name));
+        for (std::size_t at = 0; at < bytes->size(); at += chunk_)
+            sink(bytes->data() + at, std::min(chunk_, bytes->size() - at));
+    }
+
+    void stream_pipelined(std::string_view name, const std::function<void(const char*, std::size_t)>& sink,
+                          const std::function<bool()>& stop) const {
+        if (zip_) return zip_->stream_pipelined(name, sink, stop);
+        const std::string* bytes = find(name);
+        if (!bytes) throw ReadError("Parte mancante nella cartella di lavoro: " + std::string(name));
+        for (std::size_t at = 0; at < bytes->size() && !stop(); at += chunk_)
+            sink(bytes->data() + at, std::min(chunk_, bytes->size() - at));
+    }
+
+private:
+    // As in a zip: without a leading '/', the exact name first, then regardless of case.
+    const std::string* find(std::string_view name) const {
+        if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+        if (auto it = parts_->find(std::string(name)); it != parts_->end()) return &it->second;
+        auto lower = [](std::string_view v) {
+            std::string out(v);
+            for (auto& c : out)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return out;
+        };
+        const std::string wanted = lower(name);
+        for (const auto& [n, bytes] : *parts_)
+            if (lower(n) == wanted) return &bytes;
+        return nullptr;
+    }
+
+    const ZipArchive* zip_ = nullptr;
+    const std::map<std::string, std::string>* parts_ = nullptr;
+    std::size_t chunk_ = 1;
+};
 
 struct SheetRef {
     std::string name;
@@ -43,12 +99,14 @@ std::string resolve_target(const std::string& base_dir, const std::string& targe
     if (!target.empty() && target.front() == '/') return target.substr(1);
     std::filesystem::path p = std::filesystem::path(base_dir) / target;
     std::string s = p.lexically_normal().generic_string();
-    while (s.rfind("../", 0) == 0) s.erase(0, 3);
+    std::size_t up = 0;
+    while (s.compare(up, 3, "../") == 0) up += 3;
+    s.erase(0, up);
     return s;
 }
 
 template <typename Handler>
-void parse_part(const ZipArchive& zip, const std::string& part, Handler&& setup) {
+void parse_part(const PartSource& zip, const std::string& part, Handler&& setup) {
     XmlStream xml(part);
     setup(xml);
     zip.stream(part, [&](const char* p, std::size_t n) { xml.feed(p, n); });
@@ -60,7 +118,7 @@ struct Relationship {
     std::string target;
 };
 
-std::unordered_map<std::string, Relationship> read_rels(const ZipArchive& zip, const std::string& rels_part,
+std::unordered_map<std::string, Relationship> read_rels(const PartSource& zip, const std::string& rels_part,
                                                         const std::string& base_dir) {
     std::unordered_map<std::string, Relationship> out;
     if (!zip.has(rels_part)) return out;
@@ -83,7 +141,7 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 bool truthy(const char* v) { return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0); }
 
-Workbook read_workbook_info(const ZipArchive& zip) {
+Workbook read_workbook_info(const PartSource& zip) {
     std::string workbook_part = "xl/workbook.xml";
     for (const auto& [id, rel] : read_rels(zip, "_rels/.rels", ""))
         if (ends_with(rel.type, "/officeDocument")) workbook_part = rel.target;
@@ -97,6 +155,7 @@ Workbook read_workbook_info(const ZipArchive& zip) {
         if (ends_with(rel.type, "/sharedStrings")) wb.shared_strings_part = rel.target;
         if (ends_with(rel.type, "/styles")) wb.styles_part = rel.target;
     }
+    std::unordered_set<std::string> parts;
     parse_part(zip, workbook_part, [&](XmlStream& xml) {
         xml.on_start = [&](std::string_view name, XmlStream::Attrs a) {
             if (name == "workbookPr") {
@@ -107,6 +166,9 @@ Workbook read_workbook_info(const ZipArchive& zip) {
                 if (!n || !rid) return;
                 auto it = rels.find(rid);
                 if (it == rels.end()) return;
+                // Two sheets on one part only come from a damaged file, and would read it twice.
+                if (!parts.insert(it->second.target).second)
+                    throw ReadError("Il file non è " + std::string(kWhat) + " valido: due fogli nella stessa parte");
                 wb.sheets.push_back(SheetRef{n, it->second.target});
             }
         };
@@ -115,7 +177,7 @@ Workbook read_workbook_info(const ZipArchive& zip) {
 }
 
 // Which cell styles (by xf index) show numbers as dates.
-std::vector<bool> read_date_styles(const ZipArchive& zip, const std::string& part) {
+std::vector<bool> read_date_styles(const PartSource& zip, const std::string& part) {
     std::vector<bool> out;
     if (part.empty() || !zip.has(part)) return out;
     std::unordered_map<int, bool> custom;
@@ -142,7 +204,7 @@ std::vector<bool> read_date_styles(const ZipArchive& zip, const std::string& par
     return out;
 }
 
-std::vector<const std::string*> read_shared_strings(const ZipArchive& zip, const std::string& part, StringPool& pool) {
+std::vector<const std::string*> read_shared_strings(const PartSource& zip, const std::string& part, StringPool& pool) {
     std::vector<const std::string*> out;
     if (part.empty() || !zip.has(part)) return out;
     std::string current;
@@ -205,6 +267,10 @@ bool parse_ref_view(std::string_view ref, std::size_t& col, std::size_t& row) {
     return true;
 }
 
+[[noreturn]] void damaged(const std::string& why) {
+    throw ReadError("Foglio danneggiato nella cartella di lavoro Excel (xlsx): " + why);
+}
+
 class SheetParser : public FastXmlHandler {
 public:
     SheetParser(SheetBuilder& builder, const std::vector<const std::string*>& strings,
@@ -213,6 +279,8 @@ public:
 
     void start(std::string_view name, const std::vector<XmlAttr>& a) override {
         if (name == "c") {
+            if (in_cell_) damaged("una cella si apre dentro un'altra");
+            in_cell_ = true;
             std::size_t cc = 0, rr = 0;
             const auto r = find_attr(a, "r");
             if (!r.empty() && parse_ref_view(r, cc, rr)) {
@@ -233,6 +301,8 @@ public:
             capture_ = true;
             has_value_ = true;
         } else if (name == "row") {
+            // A row start inside an open cell would leave that cell without a column.
+            if (in_cell_) damaged("una riga inizia dentro una cella");
             const auto r = find_attr(a, "r");
             std::size_t rr = 0;
             if (!r.empty() && std::from_chars(r.data(), r.data() + r.size(), rr).ec == std::errc() && rr > 0 &&
@@ -255,7 +325,10 @@ public:
         if (name == "v" || name == "t") {
             capture_ = false;
         } else if (name == "c") {
-            if (has_value_) b_.cell(row_, col_, convert());
+            in_cell_ = false;
+            capture_ = false;
+            // A cell outside every row has no place in the table: it is left out.
+            if (has_value_ && row_ > 0) b_.cell(row_, col_, convert());
         } else if (name == "rPh") {
             --phonetic_;
         } else if (name == "is") {
@@ -329,18 +402,25 @@ private:
     bool capture_ = false;
     bool has_value_ = false;
     bool in_is_ = false;
+    bool in_cell_ = false;
     int phonetic_ = 0;
 };
 
 struct OpenWorkbook {
-    ZipArchive zip;
+    std::unique_ptr<ZipArchive> archive;  // none for parts held in memory
+    PartSource zip;
     Workbook info;
     std::vector<bool> date_styles;
     std::shared_ptr<StringPool> pool = std::make_shared<StringPool>();
     std::vector<const std::string*> strings;
     bool strings_loaded = false;
 
-    explicit OpenWorkbook(const std::string& path) : zip(path, kWhat), info(read_workbook_info(zip)) {
+    explicit OpenWorkbook(const std::string& path)
+        : archive(std::make_unique<ZipArchive>(path, kWhat)), zip(*archive), info(read_workbook_info(zip)) {
+        date_styles = read_date_styles(zip, info.styles_part);
+    }
+    OpenWorkbook(const std::map<std::string, std::string>& parts, std::size_t chunk)
+        : zip(parts, chunk), info(read_workbook_info(zip)) {
         date_styles = read_date_styles(zip, info.styles_part);
     }
 
@@ -369,26 +449,25 @@ struct OpenWorkbook {
         return builder.finish();
     }
 
-    std::size_t select(const ReadOptions& options) const {
+    Table read_selected(const ReadOptions& options) {
         std::vector<std::string> names;
         for (const auto& s : info.sheets) names.push_back(s.name);
-        return select_sheet(names, options);
+        return read_sheet(select_sheet(names, options), options);
+    }
+
+    std::vector<NamedTable> read_all(const ReadOptions& options) {
+        std::vector<NamedTable> out;
+        for (std::size_t i = 0; i < info.sheets.size(); ++i) out.push_back(NamedTable{info.sheets[i].name, read_sheet(i, options)});
+        return out;
     }
 };
 
 }  // namespace
 
-Table read_xlsx(const std::string& path, const ReadOptions& options) {
-    OpenWorkbook wb(path);
-    return wb.read_sheet(wb.select(options), options);
-}
+Table read_xlsx(const std::string& path, const ReadOptions& options) { return OpenWorkbook(path).read_selected(options); }
 
 std::vector<NamedTable> read_xlsx_all(const std::string& path, const ReadOptions& options) {
-    OpenWorkbook wb(path);
-    std::vector<NamedTable> out;
-    for (std::size_t i = 0; i < wb.info.sheets.size(); ++i)
-        out.push_back(NamedTable{wb.info.sheets[i].name, wb.read_sheet(i, options)});
-    return out;
+    return OpenWorkbook(path).read_all(options);
 }
 
 std::vector<std::string> xlsx_sheet_names(const std::string& path) {
@@ -396,6 +475,15 @@ std::vector<std::string> xlsx_sheet_names(const std::string& path) {
     std::vector<std::string> out;
     for (const auto& s : wb.info.sheets) out.push_back(s.name);
     return out;
+}
+
+Table read_xlsx_parts(const std::map<std::string, std::string>& parts, const ReadOptions& options, std::size_t chunk) {
+    return OpenWorkbook(parts, chunk).read_selected(options);
+}
+
+std::vector<NamedTable> read_xlsx_parts_all(const std::map<std::string, std::string>& parts, const ReadOptions& options,
+                                            std::size_t chunk) {
+    return OpenWorkbook(parts, chunk).read_all(options);
 }
 
 }  // namespace corvane

@@ -1,8 +1,12 @@
 #include "data/xlsx_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
@@ -314,6 +318,31 @@ void XlsxSheet::freeze_panes(std::uint32_t row, std::uint16_t col) {
 
 // ---- XlsxWorkbook ----
 
+namespace {
+
+// libxlsxwriter prints its own "[ERROR]" lines on standard error when a save fails (a full
+// disk, a folder that refuses the file); the failure reaches the user as one Italian message,
+// so standard error is set aside while the library writes the file.
+template <typename F>
+auto quietly(F&& f) {
+    static std::mutex m;
+    const std::lock_guard lock(m);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) ::dup2(null, 2);
+    auto result = f();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+    if (null >= 0) ::close(null);
+    return result;
+}
+
+}  // namespace
+
 XlsxWorkbook::XlsxWorkbook(std::string target, XlsxOptions options)
     : state_(std::make_unique<XlsxWorkbookState>(std::move(target), std::move(options))) {
     probe_writable(state_->file->temp_path(), state_->target, "Excel");
@@ -359,7 +388,7 @@ void XlsxWorkbook::save() {
     state_->require_open();
     state_->finished = true;
     if (state_->sheets.empty()) workbook_add_worksheet(state_->wb, nullptr);  // Excel needs one sheet
-    const lxw_error e = workbook_close(state_->wb);
+    const lxw_error e = quietly([&] { return workbook_close(state_->wb); });
     state_->wb = nullptr;
     try {
         if (e != LXW_NO_ERROR)

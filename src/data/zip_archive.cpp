@@ -18,6 +18,27 @@ namespace corvane {
 
 namespace {
 std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// libzip's reason in Italian for the damage a user meets; its own English text otherwise.
+std::string reason(zip_error_t* e) {
+    switch (zip_error_code_zip(e)) {
+        case ZIP_ER_NOZIP: return "non è un archivio zip";
+        case ZIP_ER_INCONS: return "archivio zip incoerente";
+        case ZIP_ER_EOF: return "il file finisce prima del previsto";
+        case ZIP_ER_CRC: return "controllo CRC non superato";
+        case ZIP_ER_READ: return "errore di lettura";
+        case ZIP_ER_SEEK: return "posizione fuori dal file";
+        case ZIP_ER_ZLIB:
+        case ZIP_ER_COMPRESSED_DATA: return "dati compressi danneggiati";
+        case ZIP_ER_COMPNOTSUPP: return "metodo di compressione non supportato";
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_NOPASSWD:
+        case ZIP_ER_WRONGPASSWD: return "file cifrato";
+        case ZIP_ER_MEMORY: return "memoria insufficiente";
+        case ZIP_ER_OPEN: return "impossibile aprire il file";
+        default: return zip_error_strerror(e);
+    }
+}
 }  // namespace
 
 ZipArchive::ZipArchive(const std::string& path, const std::string& what_it_is) : path_(path) {
@@ -27,7 +48,7 @@ ZipArchive::ZipArchive(const std::string& path, const std::string& what_it_is) :
     if (!archive_) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        std::string why = zip_error_strerror(&ze);
+        std::string why = reason(&ze);
         zip_error_fini(&ze);
         throw ReadError("Il file " + file_name(path) + " non è " + what_it_is + " valido (" + why + ")");
     }
@@ -77,7 +98,7 @@ void ZipArchive::stream(std::string_view name, const std::function<void(const ch
         const zip_int64_t n = zip_fread(f.get(), buf.data(), buf.size());
         if (n < 0)
             throw ReadError("Il file " + file_name(path_) + " è danneggiato (" +
-                            zip_error_strerror(zip_file_get_error(f.get())) + ")");
+                            reason(zip_file_get_error(f.get())) + ")");
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
         if (total > limits::kMaxPartBytes || ((st.valid & ZIP_STAT_SIZE) && total > st.size))

@@ -58,3 +58,41 @@ TEST(CsvReader, ParsesRfc4180Records) {
     EXPECT_EQ(column_texts(mixed, "id"), (std::vector<std::string>{"007", "A1"}));
     EXPECT_TRUE(mixed.at(0, 0).is_text());
 }
+
+TEST(CsvReader, Utf16WithAMarkReadsAsTextOtherBinaryIsRefused) {
+    const std::string text = "nome,età\nAnna,7\n";
+    // UTF-16 of the text above, both byte orders, with the byte-order mark.
+    auto utf16 = [&](bool little) {
+        std::string out = little ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        const std::u16string units = u"nome,età\nAnna,7\n";
+        for (char16_t u : units) {
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            out += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return out;
+    };
+    for (bool little : {true, false}) {
+        const Table t = parse_csv_text(utf16(little));
+        EXPECT_EQ(t.column_names(), (std::vector<std::string>{"nome", "età"})) << little;
+        ASSERT_EQ(t.row_count(), 1u);
+        EXPECT_EQ(text_form(t.at(0, 1)), "7");
+    }
+    struct Case {
+        std::string bytes;
+        const char* message;
+    } refused[] = {
+        {std::string(4096, '\0'), "contiene dati binari"},
+        {utf16(true).substr(2), "UTF-16 senza indicatore"},
+        {utf16(false).substr(2), "UTF-16 senza indicatore"},
+        {std::string("a,b\n1,\x00\x01\x02\x03\n", 12), "contiene dati binari"},
+        {std::string(20000, ','), "più di 16384 campi"},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse_csv_text(c.bytes);
+            ADD_FAILURE() << c.message << ": read without error";
+        } catch (const ReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}

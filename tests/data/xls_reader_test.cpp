@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -190,7 +193,7 @@ TEST(XlsReader, SheetsAndReadOptions) {
         read_xls(path, missing);
         FAIL() << "no error";
     } catch (const ReadError& e) {
-        EXPECT_STREQ(e.what(), "Foglio 2 non trovato: il file ha 2 fogli");
+        EXPECT_STREQ(e.what(), "Foglio 2 non trovato: i fogli si contano da 0 e il file ne ha 2 (indici validi da 0 a 1)");
     }
 }
 
@@ -312,4 +315,26 @@ TEST(XlsReader, RandomDamageNeverCrashes) {
         }
         EXPECT_GT(errors, 0) << name;
     }
+}
+
+TEST(XlsReader, ADamagedContainerSaysOneThingOnly) {
+    // libgsf warns through GLib ("Unable to get child[0] ...") before it fails: the user sees
+    // the ReadError alone, nothing on standard error.
+    // The second is a damaged directory on which libgsf leaks a little (found by fuzz_xls).
+    const std::string captured = (fs::temp_directory_path() / "corvane_xls_stderr.txt").string();
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    FILE* sink = std::fopen(captured.c_str(), "w");
+    ASSERT_NE(sink, nullptr);
+    ::dup2(::fileno(sink), 2);
+    for (const char* name : {"missing_sector.xls", "gsf_directory_leak.xls"})
+        EXPECT_THROW(read_xls_all(std::string(CORVANE_TESTS_DIR) + "/data/wild/" + name), ReadError) << name;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(sink);
+    std::ifstream in(captured);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "");
+    fs::remove(captured);
 }
