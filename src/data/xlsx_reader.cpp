@@ -38,6 +38,13 @@ public:
 
     bool has(std::string_view name) const { return zip_ ? zip_->has(name) : find(name) != nullptr; }
 
+    // The inflated size of a part, as far as it is known beforehand (progress is measured on it).
+    std::optional<std::uint64_t> announced_size(std::string_view name) const {
+        if (zip_) return zip_->announced_size(name);
+        const std::string* bytes = find(name);
+        return bytes ? std::optional<std::uint64_t>(bytes->size()) : std::nullopt;
+    }
+
     void stream(std::string_view name, const std::function<void(const char*, std::size_t)>& sink) const {
         if (zip_) return zip_->stream(name, sink);
         const std::string* bytes = find(name);
