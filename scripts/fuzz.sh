@@ -16,7 +16,13 @@ if ((${#targets[@]} == 0)); then
            fuzz_xls fuzz_csv fuzz_pdf fuzz_dates)
 fi
 
-command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+# clang is needed here only: it is installed on the first fuzzing run, not by the set-up of every build.
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: installing clang..." >&2
+  { apt-get install -y -qq --no-install-recommends clang >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq --no-install-recommends clang >/dev/null 2>&1; }; } ||
+    { echo "fuzz: clang could not be installed" >&2; exit 1; }
+fi
 
 # Builds queue on the machine's one build lock, like scripts/build.sh.
 export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$here"

@@ -25,7 +25,6 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev python3-pandas python3-openpyxl python3-xlrd unzip time bc
   poppler-utils
-  clang  # the libFuzzer targets of fuzz/ (scripts/fuzz.sh)
   chromium
 )
 # npm may come from another Node.js distribution: Debian's packages only when it is absent
