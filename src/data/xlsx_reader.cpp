@@ -152,7 +152,7 @@ Workbook read_workbook_info(const PartSource& zip) {
     std::string workbook_part = "xl/workbook.xml";
     for (const auto& [id, rel] : read_rels(zip, "_rels/.rels", ""))
         if (ends_with(rel.type, "/officeDocument")) workbook_part = rel.target;
-    if (!zip.has(workbook_part)) throw ReadError("Il file non è " + std::string(kWhat) + " valido: manca il workbook");
+    if (!zip.has(workbook_part)) throw ReadError("Il file non è " + std::string(kWhat) + " leggibile: manca il workbook");
 
     const auto rels = read_rels(zip, dir_of(workbook_part) + "_rels/" +
                                          std::filesystem::path(workbook_part).filename().string() + ".rels",
@@ -175,7 +175,7 @@ Workbook read_workbook_info(const PartSource& zip) {
                 if (it == rels.end()) return;
                 // Two sheets on one part only come from a damaged file, and would read it twice.
                 if (!parts.insert(it->second.target).second)
-                    throw ReadError("Il file non è " + std::string(kWhat) + " valido: due fogli nella stessa parte");
+                    throw ReadError("Il file non è " + std::string(kWhat) + " leggibile: due fogli nella stessa parte");
                 wb.sheets.push_back(SheetRef{n, it->second.target});
             }
         };

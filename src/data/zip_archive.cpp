@@ -50,7 +50,7 @@ ZipArchive::ZipArchive(const std::string& path, const std::string& what_it_is) :
         zip_error_init_with_code(&ze, err);
         std::string why = reason(&ze);
         zip_error_fini(&ze);
-        throw ReadError("Il file " + file_name(path) + " non è " + what_it_is + " valido (" + why + ")");
+        throw ReadError("Il file " + file_name(path) + " non è " + what_it_is + " leggibile (" + why + ")");
     }
 }
 

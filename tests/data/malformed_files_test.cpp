@@ -55,7 +55,7 @@ TEST(MalformedFiles, EachGivesAClearError) {
         std::string expected;  // part of the message
     } cases[] = {
         {fixture("not_a_zip.xlsx"), "non è una cartella di lavoro Excel"},
-        {fixture("truncated.xlsx"), "non è una cartella di lavoro Excel (xlsx) valido"},
+        {fixture("truncated.xlsx"), "non è una cartella di lavoro Excel (xlsx) leggibile"},
         {fixture("does_not_exist.xlsx"), "File non trovato"},
         {make_zip("no_workbook.xlsx", {{"hello.txt", "hi"}}), "manca il workbook"},
         {make_zip("no_sheet.xlsx", {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels}}),
