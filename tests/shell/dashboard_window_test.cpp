@@ -199,6 +199,21 @@ TEST_F(Dashboard, CancelledLoadKeepsThePreviousState) {
     EXPECT_EQ(std::filesystem::file_size(second), size_before);
 }
 
+// A file chosen in the dialog from a folder with blanks, accents and emoji in its name loads like
+// any other (the path travels as UTF-8 from the dialog to the reader and back to the labels).
+TEST_F(Dashboard, PathsWithBlanksAccentsAndEmojiLoad) {
+    const std::string dir = corvane::test::temp_dir() + "/cartella con spazi è 😀";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/università 💊.xlsx";
+    std::filesystem::copy_file(std::string(CORVANE_FIXTURES) + "/workbooks/universal_lo_filled.xlsx", file);
+    dlg->answer(QString::fromStdString(file));
+    load_universal_file();
+    ASSERT_TRUE(DF_GLOBAL);
+    EXPECT_EQ(LOADED_FILE_PATH, file);
+    EXPECT_EQ(text_of("loaded_file"), QString::fromUtf8("📁 università 💊.xlsx"));
+    EXPECT_EQ(text_of("unique_codes"), "Trattamenti Unici (Code): 9");
+}
+
 TEST_F(Dashboard, CancelClearsAllButTheDateLabels) {
     dlg->answer(QString::fromStdString(fixture_copy("universal_lo_filled.xlsx")));
     load_universal_file();
