@@ -34,14 +34,7 @@ CurvaApp::CurvaApp(QWidget* root) : ToolApp(root), threshold_(kStartThreshold) {
     row->addWidget(build_sidebar(root));
     chart_ = new chart::ChartView(root);
     chart_->setMinimumSize(600, 480);
-    chart_->nav_bar()->set_suggested_name(QStringLiteral("curva_arruolamento.png"));
-    chart_->nav_bar()->set_save_path_provider([this](const QString& name) {
-        const auto p = dialogs().save_file(window(), QStringLiteral("Salva immagine"),
-                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), name);
-        return p ? *p : QString();
-    });
-    connect(chart_->nav_bar(), &chart::NavBar::save_failed, this,
-            [this](const QString& message) { dialogs().error(window(), QStringLiteral("Errore"), message); });
+    route_image_save(chart_, root, QStringLiteral("curva_arruolamento.png"));
     row->addWidget(chart_, 1);
     if (root->width() < 1200) root->resize(1240, 860);  // room for a 10 x 8 inch figure
     draw_plot();

@@ -1,5 +1,6 @@
 #include "analyses/ui/panel_widgets.h"
 
+#include "common/chart_view.h"
 #include "common/dialogs.h"
 
 namespace corvane {
@@ -26,6 +27,17 @@ void refocus_search(QWidget* window, QLineEdit* entry) {
     entry->setFocus();
     entry->selectAll();
     if (window) window->raise();
+}
+
+void route_image_save(chart::ChartView* chart, QWidget* window, const QString& name) {
+    chart->nav_bar()->set_suggested_name(name);
+    chart->nav_bar()->set_save_path_provider([window](const QString& suggested) {
+        const auto p = dialogs().save_file(window, QStringLiteral("Salva immagine"),
+                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), suggested);
+        return p ? *p : QString();
+    });
+    QObject::connect(chart->nav_bar(), &chart::NavBar::save_failed, chart,
+                     [window](const QString& message) { dialogs().error(window, QStringLiteral("Errore"), message); });
 }
 
 }  // namespace corvane

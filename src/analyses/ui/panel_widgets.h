@@ -12,6 +12,10 @@
 
 namespace corvane {
 
+namespace chart {
+class ChartView;
+}
+
 QFont helvetica(int size, bool bold = false);
 QFrame* separator(QWidget* parent);
 
@@ -20,5 +24,9 @@ std::optional<std::size_t> search_patient(QWidget* window, QLineEdit* entry,
                                           const std::function<std::optional<std::size_t>(const std::string&)>& find);
 // After the redraw: focus back to the entry, its text selected, the window raised.
 void refocus_search(QWidget* window, QLineEdit* entry);
+
+// The chart's image save through the dialog seam ("Salva immagine", PNG or PDF, `name` offered)
+// and its failures in an "Errore" box over `window`.
+void route_image_save(chart::ChartView* chart, QWidget* window, const QString& name);
 
 }  // namespace corvane

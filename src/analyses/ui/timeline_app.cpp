@@ -1,5 +1,7 @@
 #include "analyses/ui/timeline_app.h"
 
+#include "analyses/ui/panel_widgets.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,14 +36,7 @@ TimelineApp::TimelineApp(QWidget* root) : ToolApp(root) {
     col->addWidget(build_toolbar(root));
     chart_ = new chart::ChartView(root);
     chart_->setMinimumSize(640, 480);
-    chart_->nav_bar()->set_suggested_name(QStringLiteral("timeline.png"));
-    chart_->nav_bar()->set_save_path_provider([this](const QString& name) {
-        const auto p = dialogs().save_file(window(), QStringLiteral("Salva immagine"),
-                                           QStringLiteral("PNG (*.png);;PDF (*.pdf)"), QStringLiteral("png"), name);
-        return p ? *p : QString();
-    });
-    connect(chart_->nav_bar(), &chart::NavBar::save_failed, this,
-            [this](const QString& message) { dialogs().error(window(), QStringLiteral("Errore"), message); });
+    route_image_save(chart_, root, QStringLiteral("timeline.png"));
     col->addWidget(chart_, 1);
     drawing_ = std::make_unique<TimelineChart>(chart_);
     drawing_->clear();
