@@ -16,25 +16,18 @@ constexpr std::size_t kMaxReference = 14;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// True when the text needs decoding: a reference or a carriage return to normalise.
-bool needs_decoding(std::string_view s) {
-    for (char c : s)
-        if (c == '&' || c == '\r') return true;
-    return false;
-}
-
 std::string_view local_name(std::string_view n) {
-    const auto colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    const void* colon = std::memchr(n.data(), ':', n.size());
+    if (!colon) return n;
+    const auto last = n.rfind(':');
+    return n.substr(last + 1);
 }
 
 }  // namespace
 
-FastXmlScanner::FastXmlScanner(FastXmlHandler& handler, std::string what) : h_(handler), what_(std::move(what)) {}
+void XmlScannerBase::fail(const std::string& why) const { throw ReadError(what_ + ": XML non valido (" + why + ")"); }
 
-void FastXmlScanner::fail(const std::string& why) const { throw ReadError(what_ + ": XML non valido (" + why + ")"); }
-
-void FastXmlScanner::decode_into(std::string_view raw, std::string& out) {
+void XmlScannerBase::decode_into(std::string_view raw, std::string& out) {
     if (!needs_decoding(raw)) {
         out.append(raw);
         return;
@@ -74,83 +67,126 @@ void FastXmlScanner::decode_into(std::string_view raw, std::string& out) {
     }
 }
 
-void FastXmlScanner::text_run(std::string_view raw) {
-    if (raw.empty()) return;
-    if (depth_ == 0) {
+std::string_view XmlScannerBase::prepare_text(std::string_view raw, bool& skip) {
+    skip = false;
+    if (starts_.empty()) {
         for (char c : raw)
             if (!is_space(c)) fail("testo fuori dall'elemento radice");
-        return;
+        skip = true;
+        return {};
     }
     if (pending_cr_ && raw.front() == '\n') raw.remove_prefix(1);
     pending_cr_ = !raw.empty() && raw.back() == '\r';
-    if (!needs_decoding(raw)) {
-        h_.text(raw);
-        return;
+    if (raw.empty()) {
+        skip = true;
+        return {};
     }
+    if (!needs_decoding(raw)) return raw;
     scratch_.clear();
     decode_into(raw, scratch_);
-    h_.text(scratch_);
+    return scratch_;
 }
 
-// Handles the markup starting at buf[lt] == '<'. Returns the position after it, or npos when
-// the buffer ends inside it.
-std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final) {
+// Where the text at the end of a buffer may be handed over: never split a character reference.
+std::size_t XmlScannerBase::cut_for_reference(std::string_view buf, std::size_t pos, bool final) const {
+    std::size_t cut = buf.size();
+    const auto amp = buf.rfind('&');
+    // A reference is a few characters long: an '&' further back without its ';' is an error for
+    // the text check to report, not a reason to hold the text back (and rescan it).
+    if (amp != std::string_view::npos && amp >= pos && buf.size() - amp <= kMaxReference &&
+        buf.find(';', amp) == std::string_view::npos && !final)
+        cut = amp;
+    return cut;
+}
+
+XmlScannerBase::Parsed XmlScannerBase::markup(std::string_view buf, std::size_t lt, bool final) {
+    Parsed out;
     auto need = [&](std::string_view terminator) -> std::size_t {
         const auto at = buf.find(terminator, lt);
         if (at == std::string_view::npos) {
             if (final) fail("documento troncato");
             if (buf.size() - lt > kMaxTag) fail("elemento troppo lungo");
-            return std::string_view::npos;
         }
         return at;
     };
-    if (lt + 1 >= buf.size()) return final ? (fail("documento troncato"), 0) : std::string_view::npos;
+    const auto more = [&] {
+        out.kind = Markup::NeedMore;
+        return out;
+    };
+    if (lt + 1 >= buf.size()) {
+        if (final) fail("documento troncato");
+        return more();
+    }
     const char c1 = buf[lt + 1];
     if (c1 == '?') {
         const auto e = need("?>");
-        return e == std::string_view::npos ? e : e + 2;
+        if (e == std::string_view::npos) return more();
+        out.next = e + 2;
+        return out;
     }
     if (c1 == '!') {
-        if (buf.size() - lt < 9 && !final) return std::string_view::npos;
+        if (buf.size() - lt < 9 && !final) return more();
         if (buf.compare(lt, 4, "<!--") == 0) {
             const auto e = need("-->");
-            return e == std::string_view::npos ? e : e + 3;
+            if (e == std::string_view::npos) return more();
+            out.next = e + 3;
+            return out;
         }
         if (buf.compare(lt, 9, "<![CDATA[") == 0) {
             const auto e = need("]]>");
-            if (e == std::string_view::npos) return e;
-            if (depth_ == 0) fail("CDATA fuori dall'elemento radice");
-            h_.text(buf.substr(lt + 9, e - lt - 9));
-            return e + 3;
+            if (e == std::string_view::npos) return more();
+            if (starts_.empty()) fail("CDATA fuori dall'elemento radice");
+            out.kind = Markup::Cdata;
+            out.name = buf.substr(lt + 9, e - lt - 9);
+            out.next = e + 3;
+            return out;
         }
         throw ReadError(what_ + ": XML con DTD non ammesso");
     }
-    const auto gt = need(">");
-    if (gt == std::string_view::npos) return gt;
-    std::string_view inner = buf.substr(lt + 1, gt - lt - 1);
-    if (!inner.empty() && inner.front() == '/') {
-        std::string_view name = inner.substr(1);
-        while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
-        if (depth_ == 0 || stack_[depth_ - 1] != name) fail("chiusura </" + std::string(name) + "> inattesa");
-        --depth_;
-        h_.end(local_name(name));
-        return gt + 1;
+    const void* hit = std::memchr(buf.data() + lt, '>', buf.size() - lt);
+    if (!hit) {
+        if (final) fail("documento troncato");
+        if (buf.size() - lt > kMaxTag) fail("elemento troppo lungo");
+        return more();
     }
-    bool self_closing = false;
+    const std::size_t gt = static_cast<std::size_t>(static_cast<const char*>(hit) - buf.data());
+    const std::string_view inner = buf.substr(lt + 1, gt - lt - 1);
+    if (!inner.empty() && inner.front() == '/') return end_tag(inner, gt + 1);
+    return start_tag(inner, gt + 1);
+}
+
+XmlScannerBase::Parsed XmlScannerBase::end_tag(std::string_view inner, std::size_t next) {
+    std::string_view name = inner.substr(1);
+    while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
+    if (starts_.empty() || std::string_view(names_).substr(starts_.back()) != name)
+        fail("chiusura </" + std::string(name) + "> inattesa");
+    names_.resize(starts_.back());
+    starts_.pop_back();
+    Parsed out;
+    out.kind = Markup::End;
+    out.name = local_name(name);
+    out.next = next;
+    return out;
+}
+
+XmlScannerBase::Parsed XmlScannerBase::start_tag(std::string_view inner, std::size_t next) {
+    Parsed out;
+    out.kind = Markup::Start;
+    out.next = next;
     if (!inner.empty() && inner.back() == '/') {
-        self_closing = true;
+        out.self_closing = true;
         inner.remove_suffix(1);
     }
     std::size_t i = 0;
     while (i < inner.size() && !is_space(inner[i])) ++i;
     const std::string_view name = inner.substr(0, i);
     if (name.empty()) fail("elemento senza nome");
-    if (depth_ == 0 && seen_root_) fail("più di un elemento radice");
+    if (starts_.empty() && seen_root_) fail("più di un elemento radice");
     attrs_.clear();
-    attr_store_.clear();
     // Decoding only shrinks a value, so a store as large as the tag never reallocates and the
     // views into it stay valid. Values without references point into the buffer itself.
-    attr_store_.reserve(inner.size());
+    if (attr_store_.capacity() < inner.size()) attr_store_.reserve(inner.size());
+    attr_store_.clear();
     while (true) {
         while (i < inner.size() && is_space(inner[i])) ++i;
         if (i >= inner.size()) break;
@@ -163,8 +199,9 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
         while (i < inner.size() && is_space(inner[i])) ++i;
         if (i >= inner.size() || (inner[i] != '"' && inner[i] != '\'')) fail("valore di attributo senza virgolette");
         const char q = inner[i++];
-        const auto close = inner.find(q, i);
-        if (close == std::string_view::npos) fail("valore di attributo non chiuso");
+        const void* close_hit = std::memchr(inner.data() + i, q, inner.size() - i);
+        if (!close_hit) fail("valore di attributo non chiuso");
+        const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(close_hit) - inner.data());
         const std::string_view raw = inner.substr(i, close - i);
         if (!needs_decoding(raw)) {
             attrs_.push_back(XmlAttr{local_name(an), raw});
@@ -176,64 +213,18 @@ std::size_t FastXmlScanner::tag(std::string_view buf, std::size_t lt, bool final
         i = close + 1;
     }
     seen_root_ = true;
-    if (depth_ >= limits::kMaxXmlDepth) fail("elementi annidati troppo in profondità");
-    if (depth_ == stack_.size()) stack_.emplace_back();
-    stack_[depth_++].assign(name);
-    h_.start(local_name(name), attrs_);
-    if (self_closing) {
-        --depth_;
-        h_.end(local_name(name));
+    if (starts_.size() >= limits::kMaxXmlDepth) fail("elementi annidati troppo in profondità");
+    out.name = local_name(name);
+    if (!out.self_closing) {
+        starts_.push_back(static_cast<std::uint32_t>(names_.size()));
+        names_.append(name);
     }
-    return gt + 1;
+    return out;
 }
 
-std::size_t FastXmlScanner::scan(std::string_view buf, bool final) {
-    std::size_t pos = 0;
-    while (pos < buf.size()) {
-        if (h_.done()) {
-            stopped_ = true;
-            return buf.size();
-        }
-        const auto lt = buf.find('<', pos);
-        if (lt == std::string_view::npos) {
-            // Text up to the end of the buffer, but never split a character reference.
-            std::size_t cut = buf.size();
-            const auto amp = buf.rfind('&');
-            // A reference is a few characters long: an '&' further back without its ';' is an
-            // error for text_run to report, not a reason to hold the text back (and rescan it).
-            if (amp != std::string_view::npos && amp >= pos && buf.size() - amp <= kMaxReference &&
-                buf.find(';', amp) == std::string_view::npos && !final)
-                cut = amp;
-            text_run(buf.substr(pos, cut - pos));
-            return cut;
-        }
-        text_run(buf.substr(pos, lt - pos));
-        const auto next = tag(buf, lt, final);
-        if (next == std::string_view::npos) return lt;
-        pos = next;
-    }
-    return pos;
-}
-
-void FastXmlScanner::feed(const char* data, std::size_t len) {
-    if (stopped_) return;
-    if (pending_.empty()) {
-        const std::size_t used = scan(std::string_view(data, len), false);
-        if (!stopped_) pending_.assign(data + used, len - used);
-        return;
-    }
-    pending_.append(data, len);
-    const std::size_t used = scan(pending_, false);
-    if (stopped_) return;
-    pending_.erase(0, used);
-}
-
-void FastXmlScanner::finish() {
-    if (stopped_) return;
-    if (!pending_.empty()) scan(pending_, true);
-    if (stopped_) return;
+void XmlScannerBase::check_complete() const {
     if (!seen_root_) fail("documento vuoto");
-    if (depth_ != 0) fail("documento troncato: <" + stack_[depth_ - 1] + "> non chiuso");
+    if (!starts_.empty()) fail("documento troncato: <" + names_.substr(starts_.back()) + "> non chiuso");
 }
 
 }  // namespace corvane

@@ -251,10 +251,18 @@ std::vector<const std::string*> read_shared_strings(const PartSource& zip, const
 }
 
 
-std::string_view find_attr(const std::vector<XmlAttr>& attrs, std::string_view name) {
-    for (const auto& a : attrs)
-        if (a.name == name) return a.value;
-    return {};
+// Digits only, at most `limit`; false when empty, not a number or over the limit.
+bool parse_count(const char* p, const char* e, std::size_t limit, std::size_t& out) {
+    if (p == e) return false;
+    std::size_t v = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d > 9) return false;
+        v = v * 10 + d;
+        if (v > limit) return false;
+    }
+    out = v;
+    return true;
 }
 
 // "AB12" -> column 27 (zero-based), row 12. Returns false when malformed.
@@ -267,10 +275,25 @@ bool parse_ref_view(std::string_view ref, std::size_t& col, std::size_t& row) {
     }
     if (i == 0) return false;
     std::size_t r = 0;
-    auto res = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (res.ec != std::errc() || res.ptr != ref.data() + ref.size() || r == 0 || r > limits::kMaxRows) return false;
+    if (!parse_count(ref.data() + i, ref.data() + ref.size(), limits::kMaxRows, r) || r == 0) return false;
     col = c - 1;
     row = r;
+    return true;
+}
+
+// A number written as a plain integer of up to 15 digits is exact as a double: it is read
+// without the general conversion, which most cells of a dispensing sheet would otherwise pay.
+bool parse_small_integer(const char* p, const char* e, double& out) {
+    const bool negative = p < e && *p == '-';
+    if (negative) ++p;
+    if (p == e || e - p > 15) return false;
+    std::int64_t v = 0;
+    for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d > 9) return false;
+        v = v * 10 + d;
+    }
+    out = negative ? -static_cast<double>(v) : static_cast<double>(v);
     return true;
 }
 
@@ -278,76 +301,194 @@ bool parse_ref_view(std::string_view ref, std::size_t& col, std::size_t& row) {
     throw ReadError("Foglio danneggiato nella cartella di lavoro Excel (xlsx): " + why);
 }
 
-class SheetParser : public FastXmlHandler {
+// The events of a worksheet, turned into cells. Element names are told apart by their length
+// and first letter, and a cell's attributes are read in one pass.
+class SheetParser {
 public:
     SheetParser(SheetBuilder& builder, const std::vector<const std::string*>& strings,
                 const std::vector<bool>& date_styles, bool date1904)
         : b_(builder), strings_(strings), date_styles_(date_styles), date1904_(date1904) {}
 
-    void start(std::string_view name, const std::vector<XmlAttr>& a) override {
-        if (name == "c") {
-            if (in_cell_) damaged("una cella si apre dentro un'altra");
-            in_cell_ = true;
-            std::size_t cc = 0, rr = 0;
-            const auto r = find_attr(a, "r");
-            if (!r.empty() && parse_ref_view(r, cc, rr)) {
-                col_ = cc;
-                row_ = rr;
-            } else {
-                ++col_;
-                if (col_ >= limits::kMaxColumns) throw ReadError("Colonna fuori dai limiti del foglio");
-            }
-            const auto s = find_attr(a, "s");
-            style_ = 0;
-            if (!s.empty()) std::from_chars(s.data(), s.data() + s.size(), style_);
-            type_ = type_of(find_attr(a, "t"));
-            value_.clear();
-            has_value_ = false;
-            in_is_ = false;
-        } else if (name == "v") {
-            capture_ = true;
-            has_value_ = true;
-        } else if (name == "row") {
-            // A row start inside an open cell would leave that cell without a column.
-            if (in_cell_) damaged("una riga inizia dentro una cella");
-            const auto r = find_attr(a, "r");
-            std::size_t rr = 0;
-            if (!r.empty() && std::from_chars(r.data(), r.data() + r.size(), rr).ec == std::errc() && rr > 0 &&
-                rr <= limits::kMaxRows)
-                row_ = rr;
-            else
-                ++row_;
-            col_ = static_cast<std::size_t>(-1);
-        } else if (name == "is") {
-            in_is_ = true;
-            has_value_ = true;
-        } else if (name == "t" && in_is_ && phonetic_ == 0) {
-            capture_ = true;
-        } else if (name == "rPh") {
-            ++phonetic_;
+    void start(std::string_view name, const std::vector<XmlAttr>& a) {
+        switch (name.size()) {
+            case 1:
+                if (name[0] == 'c') {
+                    start_cell(a);
+                } else if (name[0] == 'v') {
+                    capture_ = true;
+                    has_value_ = true;
+                } else if (name[0] == 't' && in_is_ && phonetic_ == 0) {
+                    capture_ = true;
+                }
+                break;
+            case 2:
+                if (name == "is") {
+                    in_is_ = true;
+                    has_value_ = true;
+                }
+                break;
+            case 3:
+                if (name == "row") start_row(a);
+                else if (name == "rPh") ++phonetic_;
+                break;
+            default: break;
         }
     }
 
-    void end(std::string_view name) override {
-        if (name == "v" || name == "t") {
-            capture_ = false;
-        } else if (name == "c") {
-            in_cell_ = false;
-            capture_ = false;
-            // A cell outside every row has no place in the table: it is left out.
-            if (has_value_ && row_ > 0) b_.cell(row_, col_, convert());
-        } else if (name == "rPh") {
-            --phonetic_;
-        } else if (name == "is") {
-            in_is_ = false;
+    void end(std::string_view name) {
+        switch (name.size()) {
+            case 1:
+                if (name[0] == 'v' || name[0] == 't') {
+                    capture_ = false;
+                } else if (name[0] == 'c') {
+                    in_cell_ = false;
+                    capture_ = false;
+                    // A cell outside every row has no place in the table: it is left out.
+                    if (has_value_ && row_ > 0) b_.cell(row_, col_, convert(value_));
+                }
+                break;
+            case 2:
+                if (name == "is") in_is_ = false;
+                break;
+            case 3:
+                if (name == "rPh") --phonetic_;
+                break;
+            default: break;
         }
     }
 
-    void text(std::string_view piece) override {
+    void text(std::string_view piece) {
         if (capture_) value_.append(piece);
     }
 
-    bool done() const override { return b_.full(); }
+    bool done() const { return b_.full(); }
+
+    // A whole cell in the plain form sheets are written in: "<c r s t/>", "<c r s t></c>",
+    // "<c r s t><v>text</v></c>" or "<c r s t><is><t>text</t></is></c>", with no reference,
+    // carriage return or prefix in it. Anything else is left to the scanner.
+    std::size_t whole_element(const char* p, const char* e) {
+        if (e - p < 5 || p[1] != 'c' || in_cell_) return 0;
+        const char* q = p + 2;
+        if (*q != ' ' && *q != '>' && *q != '/') return 0;
+        std::string_view attr[3];  // r, s, t
+        bool seen[3] = {false, false, false};
+        while (true) {
+            while (q < e && (*q == ' ' || *q == '\t' || *q == '\n')) ++q;
+            if (q >= e) return 0;
+            if (*q == '>' || *q == '/') break;
+            const char* ns = q;
+            while (q < e && ((*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z'))) ++q;
+            if (q >= e || *q != '=' || q == ns) return 0;
+            const std::size_t name_len = static_cast<std::size_t>(q - ns);
+            if (++q >= e || (*q != '"' && *q != '\'')) return 0;
+            const char quote = *q++;
+            const char* vs = q;
+            while (q < e && *q != quote) {
+                if (*q == '&' || *q == '<' || *q == '>' || *q == '\r') return 0;
+                ++q;
+            }
+            if (q >= e) return 0;
+            if (name_len == 1) {
+                const int k = *ns == 'r' ? 0 : *ns == 's' ? 1 : *ns == 't' ? 2 : -1;
+                if (k >= 0 && !seen[k]) {
+                    attr[k] = std::string_view(vs, static_cast<std::size_t>(q - vs));
+                    seen[k] = true;
+                }
+            }
+            ++q;
+        }
+        const auto ahead = [&](std::string_view token) {
+            return static_cast<std::size_t>(e - q) >= token.size() && std::memcmp(q, token.data(), token.size()) == 0;
+        };
+        std::string_view value;
+        bool has_value = false;
+        if (*q == '/') {
+            if (!ahead("/>")) return 0;
+            q += 2;
+        } else {
+            ++q;
+            const bool inline_text = phonetic_ == 0 && ahead("<is><t>");
+            if (inline_text || ahead("<v>")) {
+                q += inline_text ? 7 : 3;
+                const char* vs = q;
+                while (q < e && *q != '<') {
+                    if (*q == '&' || *q == '\r') return 0;
+                    ++q;
+                }
+                value = std::string_view(vs, static_cast<std::size_t>(q - vs));
+                const std::string_view close = inline_text ? "</t></is></c>" : "</v></c>";
+                if (!ahead(close)) return 0;
+                q += close.size();
+                has_value = true;
+            } else if (ahead("</c>")) {
+                q += 4;
+            } else {
+                return 0;
+            }
+        }
+        set_position(attr[0]);
+        style_ = 0;
+        if (!attr[1].empty()) std::from_chars(attr[1].data(), attr[1].data() + attr[1].size(), style_);
+        type_ = type_of(attr[2]);
+        if (has_value && row_ > 0) b_.cell(row_, col_, convert(value));
+        return static_cast<std::size_t>(q - p);
+    }
+
+private:
+    void set_position(std::string_view r) {
+        std::size_t cc = 0, rr = 0;
+        if (!r.empty() && parse_ref_view(r, cc, rr)) {
+            col_ = cc;
+            row_ = rr;
+        } else {
+            ++col_;
+            if (col_ >= limits::kMaxColumns) throw ReadError("Colonna fuori dai limiti del foglio");
+        }
+    }
+
+    void start_cell(const std::vector<XmlAttr>& a) {
+        if (in_cell_) damaged("una cella si apre dentro un'altra");
+        in_cell_ = true;
+        // The first of each attribute counts, as a lookup by name would find it.
+        std::string_view r, s, t;
+        bool has_r = false, has_s = false, has_t = false;
+        for (const auto& x : a) {
+            if (x.name.size() != 1) continue;
+            switch (x.name[0]) {
+                case 'r': if (!has_r) { r = x.value; has_r = true; } break;
+                case 's': if (!has_s) { s = x.value; has_s = true; } break;
+                case 't': if (!has_t) { t = x.value; has_t = true; } break;
+                default: break;
+            }
+        }
+        set_position(r);
+        style_ = 0;
+        if (!s.empty()) std::from_chars(s.data(), s.data() + s.size(), style_);
+        type_ = type_of(t);
+        value_.clear();
+        has_value_ = false;
+        in_is_ = false;
+    }
+
+    void start_row(const std::vector<XmlAttr>& a) {
+        // A row start inside an open cell would leave that cell without a column.
+        if (in_cell_) damaged("una riga inizia dentro una cella");
+        std::string_view r;
+        for (const auto& x : a)
+            if (x.name == "r") {
+                r = x.value;
+                break;
+            }
+        // The leading digits count, as a number conversion reads them.
+        const char* digits_end = r.data();
+        while (digits_end < r.data() + r.size() && *digits_end >= '0' && *digits_end <= '9') ++digits_end;
+        std::size_t rr = 0;
+        if (parse_count(r.data(), digits_end, limits::kMaxRows, rr) && rr > 0)
+            row_ = rr;
+        else
+            ++row_;
+        col_ = static_cast<std::size_t>(-1);
+    }
 
 private:
     enum class Type { Number, Shared, Str, Inline, Bool, Error, Date };
@@ -363,31 +504,31 @@ private:
         return Type::Str;
     }
 
-    Cell convert() {
+    Cell convert(std::string_view value) {
         switch (type_) {
             case Type::Shared: {
                 std::size_t idx = 0;
-                if (std::from_chars(value_.data(), value_.data() + value_.size(), idx).ec != std::errc() ||
+                if (std::from_chars(value.data(), value.data() + value.size(), idx).ec != std::errc() ||
                     idx >= strings_.size())
                     throw ReadError("Riferimento a una stringa condivisa inesistente");
                 const std::string* s = strings_[idx];
                 return s->empty() ? Cell() : Cell::text(s);
             }
             case Type::Str:
-            case Type::Inline: return value_.empty() ? Cell() : b_.text(value_);
-            case Type::Bool: return Cell::boolean(value_ == "1" || value_ == "true");
+            case Type::Inline: return value.empty() ? Cell() : b_.text(value);
+            case Type::Bool: return Cell::boolean(value == "1" || value == "true");
             case Type::Error: return Cell();
             case Type::Date: {
-                auto ms = parse_date_text(value_, DateOrder::DayFirst);
+                auto ms = parse_date_text(value, DateOrder::DayFirst);
                 return ms ? Cell::datetime(*ms) : Cell();
             }
             case Type::Number: {
-                const char* p = value_.data();
-                const char* e = p + value_.size();
+                const char* p = value.data();
+                const char* e = p + value.size();
                 while (p < e && *p == ' ') ++p;
                 if (p == e) return Cell();
                 double v = 0;
-                if (std::from_chars(p, e, v).ec != std::errc()) return b_.text(value_);
+                if (!parse_small_integer(p, e, v) && std::from_chars(p, e, v).ec != std::errc()) return b_.text(value);
                 if (style_ >= 0 && static_cast<std::size_t>(style_) < date_styles_.size() && date_styles_[style_] &&
                     v >= 0 && v < 2958466)
                     return Cell::datetime(excel_serial_to_ms(v, date1904_));
@@ -440,7 +581,7 @@ struct OpenWorkbook {
         SheetParser parser(builder, strings, date_styles, info.date1904);
         const std::string& part = info.sheets.at(index).part;
         if (!zip.has(part)) throw ReadError("Foglio mancante nel file: " + info.sheets[index].name);
-        FastXmlScanner xml(parser, part);
+        XmlScanner<SheetParser> xml(parser, part);
         ProgressMeter meter("Lettura del foglio…", static_cast<double>(zip.announced_size(part).value_or(0)));
         double fed = 0;
         // Inflating on a second thread overlaps with the scan; a read of the first rows only
