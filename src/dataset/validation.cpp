@@ -50,22 +50,27 @@ std::string join(const std::vector<std::string>& items, std::size_t limit, const
     return out;
 }
 
-// Codes (among `rows`) that have more than one distinct non-missing key.
+// Codes (among `rows`) that have more than one distinct non-missing key, in the order they first
+// appear. A code keeps its first key and is marked once another one comes.
 std::vector<Cell> codes_with_several(const Table& t, std::size_t code_col, const std::vector<std::size_t>& rows,
                                      const std::vector<std::optional<std::string>>& keys) {
-    std::unordered_map<std::string, std::pair<Cell, std::set<std::string>>> per_code;
-    std::vector<std::string> order;
+    struct Seen {
+        Cell code;
+        const std::string* first;
+        bool several;
+    };
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<Seen> seen;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!keys[i]) continue;
         const Cell& code = t.at(rows[i], code_col);
-        const std::string k = group_key(code);
-        auto [it, inserted] = per_code.try_emplace(k, code, std::set<std::string>{});
-        if (inserted) order.push_back(k);
-        it->second.second.insert(*keys[i]);
+        auto [it, inserted] = index.try_emplace(group_key(code), seen.size());
+        if (inserted) seen.push_back(Seen{code, &*keys[i], false});
+        else if (Seen& s = seen[it->second]; !s.several && *s.first != *keys[i]) s.several = true;
     }
     std::vector<Cell> out;
-    for (const auto& k : order)
-        if (per_code[k].second.size() > 1) out.push_back(per_code[k].first);
+    for (const auto& s : seen)
+        if (s.several) out.push_back(s.code);
     return out;
 }
 
@@ -102,20 +107,30 @@ void per_code_checks(const Table& t, std::size_t code_col, std::vector<std::stri
     if (auto dos = t.find("dos")) {
         const auto keys = date_keys(t, *dos, rows);
         // Rows of one code with the same date (or both unreadable) are duplicates, all of them.
-        std::unordered_map<std::string, std::size_t> group_size;
-        std::vector<std::string> row_key(R);
-        for (std::size_t i = 0; i < R; ++i) {
-            row_key[i] = group_key(t.at(rows[i], code_col)) + '\x1f' + (keys[i] ? *keys[i] : "NaT");
-            ++group_size[row_key[i]];
-        }
+        // Each code once, then (code, date) pairs as numbers.
+        std::unordered_map<std::string, std::uint32_t> code_index;
+        std::vector<std::uint32_t> code_of(R);
+        for (std::size_t i = 0; i < R; ++i)
+            code_of[i] = code_index.try_emplace(group_key(t.at(rows[i], code_col)), std::uint32_t(code_index.size()))
+                             .first->second;
+        const auto pair_key = [&](std::size_t i) { return std::make_pair(code_of[i], keys[i] ? *keys[i] : "NaT"); };
+        struct PairHash {
+            std::size_t operator()(const std::pair<std::uint32_t, std::string>& p) const {
+                return std::hash<std::string>()(p.second) * 31 + p.first;
+            }
+        };
+        std::unordered_map<std::pair<std::uint32_t, std::string>, std::size_t, PairHash> group_size;
+        for (std::size_t i = 0; i < R; ++i) ++group_size[pair_key(i)];
         std::size_t D = 0;
         std::vector<Cell> affected;
-        std::unordered_set<std::string> seen;
+        std::vector<bool> seen(code_index.size(), false);
         for (std::size_t i = 0; i < R; ++i) {
-            if (group_size[row_key[i]] < 2) continue;
+            if (group_size[pair_key(i)] < 2) continue;
             ++D;
-            const Cell& code = t.at(rows[i], code_col);
-            if (seen.insert(group_key(code)).second) affected.push_back(code);
+            if (!seen[code_of[i]]) {
+                seen[code_of[i]] = true;
+                affected.push_back(t.at(rows[i], code_col));
+            }
         }
         if (D > 0) {
             const double P = R ? static_cast<double>(D) / static_cast<double>(R) * 100.0 : 0.0;
