@@ -1,6 +1,8 @@
 #include "dataset/validation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -105,30 +107,36 @@ void per_code_checks(const Table& t, std::size_t code_col, std::vector<std::stri
         if (!codes.empty()) items.push_back(inconsistency_item("DDN", codes));
     }
     if (auto dos = t.find("dos")) {
-        const auto keys = date_keys(t, *dos, rows);
-        // Rows of one code with the same date (or both unreadable) are duplicates, all of them.
-        // Each code once, then (code, date) pairs as numbers.
+        // Rows of one code with the same date (or both unreadable) are duplicates, all of them:
+        // (code, date) pairs as numbers, sorted, and every run of two or more counts.
+        constexpr std::int64_t kNoDate = std::numeric_limits<std::int64_t>::min();
         std::unordered_map<std::string, std::uint32_t> code_index;
-        std::vector<std::uint32_t> code_of(R);
-        for (std::size_t i = 0; i < R; ++i)
-            code_of[i] = code_index.try_emplace(group_key(t.at(rows[i], code_col)), std::uint32_t(code_index.size()))
-                             .first->second;
-        const auto pair_key = [&](std::size_t i) { return std::make_pair(code_of[i], keys[i] ? *keys[i] : "NaT"); };
-        struct PairHash {
-            std::size_t operator()(const std::pair<std::uint32_t, std::string>& p) const {
-                return std::hash<std::string>()(p.second) * 31 + p.first;
-            }
-        };
-        std::unordered_map<std::pair<std::uint32_t, std::string>, std::size_t, PairHash> group_size;
-        for (std::size_t i = 0; i < R; ++i) ++group_size[pair_key(i)];
+        std::vector<std::pair<std::uint32_t, std::int64_t>> key(R);
+        for (std::size_t i = 0; i < R; ++i) {
+            key[i].first = code_index.try_emplace(group_key(t.at(rows[i], code_col)), std::uint32_t(code_index.size()))
+                               .first->second;
+            const auto ms = cell_to_datetime(t.at(rows[i], *dos), DateOrder::MonthFirst);
+            key[i].second = ms ? *ms : kNoDate;
+        }
+        std::vector<std::uint32_t> order(R);
+        for (std::size_t i = 0; i < R; ++i) order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key[a] < key[b]; });
+        std::vector<bool> duplicate(R, false);
+        for (std::size_t start = 0; start < R;) {
+            std::size_t end = start + 1;
+            while (end < R && key[order[end]] == key[order[start]]) ++end;
+            if (end - start > 1)
+                for (std::size_t j = start; j < end; ++j) duplicate[order[j]] = true;
+            start = end;
+        }
         std::size_t D = 0;
         std::vector<Cell> affected;
         std::vector<bool> seen(code_index.size(), false);
         for (std::size_t i = 0; i < R; ++i) {
-            if (group_size[pair_key(i)] < 2) continue;
+            if (!duplicate[i]) continue;
             ++D;
-            if (!seen[code_of[i]]) {
-                seen[code_of[i]] = true;
+            if (!seen[key[i].first]) {
+                seen[key[i].first] = true;
                 affected.push_back(t.at(rows[i], code_col));
             }
         }
