@@ -1,6 +1,7 @@
-// How long the window's thread goes without running its events while the universal file loads
-// behind the progress dialog (the longest gap between ticks of a 5 ms timer), next to the load's
-// own time. Target: no gap over 100 ms.
+// How long the window's thread goes without running its events while the dashboard loads the
+// universal file (the longest gap between ticks of a 5 ms timer), next to the load's own time.
+// The load is the dashboard's own: the worker behind the progress dialog, then the figures and
+// the drug list the window fills in. Target: no gap over 100 ms.
 //   QT_QPA_PLATFORM=offscreen build/bench/load_responsiveness FILE
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,8 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/progress_dialog.h"
-#include "dataset/universal_dataset.h"
+#include "dataset/global_state.h"
+#include "shell/dashboard.h"
+#include "shell/main_window.h"
+#include "shell/ui_widgets.h"
+#include "support/scripted_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,7 +22,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "uso: load_responsiveness FILE\n");
         return 1;
     }
-    const std::string path = argv[1];
+    corvane::test::ScopedDialogs dialogs;
+    dialogs->answer(QString::fromLocal8Bit(argv[1]));
+    corvane::MainWindow window;
+    corvane::MAIN_WINDOW = &window;
+    window.show();
+    QApplication::processEvents();
+
     QElapsedTimer clock;
     qint64 last = 0, worst = 0, ticks = 0;
     QTimer timer;
@@ -30,15 +40,12 @@ int main(int argc, char** argv) {
     });
     clock.start();
     timer.start(5);
-    std::size_t rows = 0;
-    const bool done = corvane::run_with_progress(nullptr, QStringLiteral("Caricamento file universale"), [&] {
-        const auto data = corvane::read_universal_dataset(path);
-        const auto summary = corvane::summarize_dataset(data.table, 28, 4);
-        rows = summary.rows;
-    });
+    corvane::load_universal_file();
     const qint64 total = clock.elapsed();
     worst = std::max(worst, total - last);
-    std::printf("rows %zu, load %.2f s, window thread ticks %lld, longest gap %lld ms (target <= 100)%s\n", rows,
-                total / 1000.0, static_cast<long long>(ticks), static_cast<long long>(worst), done ? "" : " [annullato]");
+    const std::size_t rows = corvane::DF_GLOBAL ? corvane::DF_GLOBAL->row_count() : 0;
+    std::printf("rows %zu, dashboard load %.2f s, window thread ticks %lld, longest gap %lld ms (target <= 100)\n", rows,
+                total / 1000.0, static_cast<long long>(ticks), static_cast<long long>(worst));
+    corvane::MAIN_WINDOW = nullptr;
     return 0;
 }

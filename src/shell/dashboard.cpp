@@ -111,11 +111,13 @@ struct LoadedDataset {
     std::vector<std::string> ids;
     std::optional<std::string> drug_column;
     StatisticsLabels statistics;
+    std::optional<DateLabels> dates;
+    std::optional<std::string> short_treatments;
 };
 
-LoadedDataset read_and_summarize(const std::string& path) {
+LoadedDataset read_and_summarize(const std::string& path, int cycle_days, int short_threshold) {
     run_filldown_step(path, console_line);
-    LoadedDataset out{read_universal_dataset(path), {}, {}, {}, {}, {}};
+    LoadedDataset out{read_universal_dataset(path), {}, {}, {}, {}, {}, {}, {}};
     report_progress("Calcolo delle statistiche…");
     const Table& table = out.data.table;
     out.per_drug_preview = per_drug_preview_text(table);
@@ -123,7 +125,25 @@ LoadedDataset read_and_summarize(const std::string& path) {
     out.ids = drug_id_list(table);
     if (auto col = find_drug_column(table)) out.drug_column = table.column(*col).name;
     out.statistics = statistics_labels(table, out.ids);
+    // The date and short-treatment figures too: on a large file they take a while.
+    try {
+        out.dates = date_statistics(table, cycle_days);
+    } catch (const std::exception& e) {
+        console_line(std::string("DEBUG: Errore ricalcolo date: ") + e.what());
+    }
+    try {
+        out.short_treatments = short_treatments_label(table, short_threshold);
+    } catch (const std::exception& e) {
+        console_line(std::string("DEBUG: Errore ricalcolo trattamenti brevi: ") + e.what());
+    }
     return out;
+}
+
+void write_date_labels(const DateLabels& labels) {
+    write_label("date_min", labels.date_min);
+    write_label("date_max", labels.date_max);
+    write_label("date_proj", labels.date_proj);
+    write_label("date_diff", labels.date_diff);
 }
 
 }  // namespace
@@ -152,8 +172,10 @@ void load_universal_file() {
     // The fill-down step, the read, the checks and the figures run on a worker: the window stays
     // responsive and the user may cancel, which puts back what the dashboard showed before.
     try {
-        auto loaded = run_with_progress_result(MAIN_WINDOW, QStringLiteral("Caricamento file universale"),
-                                               [&] { return read_and_summarize(path); });
+        const int cycle_days = GLOBAL_GCICLO, short_threshold = GLOBAL_SHORT_TREAT_THRESHOLD;
+        auto loaded = run_with_progress_result(MAIN_WINDOW, QStringLiteral("Caricamento file universale"), [&] {
+            return read_and_summarize(path, cycle_days, short_threshold);
+        });
         if (!loaded) {
             console_line("DEBUG: Caricamento annullato: " + path);
             restore_snapshot(before);
@@ -165,14 +187,15 @@ void load_universal_file() {
         auto table = std::make_shared<const Table>(std::move(loaded->data.table));
         DF_GLOBAL = table;
         DRUG_ID_MAPPING.clear();
-        recalculate_dates();
+        if (loaded->dates && !table->empty()) write_date_labels(*loaded->dates);
         write_preview("preview_text", QString::fromStdString(loaded->per_drug_preview));
         write_preview("preview_text_processed", QString::fromStdString(loaded->processed_preview));
         if (loaded->drug_column) console_line("DEBUG: Trovata colonna Drug ID: " + *loaded->drug_column);
         console_line("DEBUG: Trovati " + std::to_string(loaded->ids.size()) + " Drug ID unici");
         write_statistics(loaded->statistics);
         update_drug_mapping_ui(loaded->ids);
-        recalculate_short_treatments();
+        if (loaded->short_treatments && !table->empty())
+            write_label("short_treatments", *loaded->short_treatments, ColorRole::Info);
     } catch (const std::exception& e) {
         console_line(std::string("DEBUG: Errore load_universal_file: ") + e.what());
         const QString text = QStringLiteral("Errore: ") + QString::fromUtf8(e.what());
@@ -185,11 +208,7 @@ void recalculate_dates() {
     if (!DF_GLOBAL || DF_GLOBAL->empty()) return;
     try {
         const auto labels = date_statistics(*DF_GLOBAL, GLOBAL_GCICLO);
-        if (!labels) return;
-        write_label("date_min", labels->date_min);
-        write_label("date_max", labels->date_max);
-        write_label("date_proj", labels->date_proj);
-        write_label("date_diff", labels->date_diff);
+        if (labels) write_date_labels(*labels);
     } catch (const std::exception& e) {
         console_line(std::string("DEBUG: Errore ricalcolo date: ") + e.what());
     }
