@@ -1,5 +1,6 @@
 #include "data/fast_xml.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/limits.h"
@@ -90,7 +91,10 @@ std::string_view XmlScannerBase::prepare_text(std::string_view raw, bool& skip) 
 // Where the text at the end of a buffer may be handed over: never split a character reference.
 std::size_t XmlScannerBase::cut_for_reference(std::string_view buf, std::size_t pos, bool final) const {
     std::size_t cut = buf.size();
-    const auto amp = buf.rfind('&');
+    // Only the last few characters can hold a reference cut in two.
+    const std::size_t from = std::max(pos, buf.size() > kMaxReference ? buf.size() - kMaxReference : 0);
+    const auto found = buf.substr(from).rfind('&');
+    const auto amp = found == std::string_view::npos ? found : from + found;
     // A reference is a few characters long: an '&' further back without its ';' is an error for
     // the text check to report, not a reason to hold the text back (and rescan it).
     if (amp != std::string_view::npos && amp >= pos && buf.size() - amp <= kMaxReference &&
