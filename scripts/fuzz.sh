@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang, ASan + UBSan) in ./build-fuzz (or
-# $CORVANE_FUZZ_BUILD_DIR) and runs each one for SECONDS seconds (60 when not given), one after
-# the other, at the lowest CPU priority. Seed corpora come from tests/fixtures and grow in
-# build-fuzz/corpus/<target>; whatever a target finds (crash-*, timeout-*, oom-*, leak-*) is kept
+# $CORVANE_FUZZ_BUILD_DIR) and runs each one for SECONDS seconds (60 when not given), as many at
+# once as there are cores (CORVANE_FUZZ_JOBS), at the lowest CPU priority. Seed corpora come
+# from tests/fixtures and grow in build-fuzz/corpus/<target>; whatever a target finds (crash-*, timeout-*, oom-*, leak-*) is kept
 # in build-fuzz/findings/<target>/ and makes the script exit 1.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -67,25 +67,49 @@ seed() {
 
 # Leaks inside libgsf on damaged containers are the library's (see fuzz/lsan.supp).
 export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-status=0
-for target in "${targets[@]}"; do
-  seed "$target"
-  findings="$build/findings/$target"
+# One target's run; its figures and verdict go to build-fuzz/findings/<target>.log and .status.
+fuzz_one() {
+  local target=$1
+  local findings="$build/findings/$target"
   mkdir -p "$findings"
-  dict="$here/fuzz/xml.dict"
+  local dict="$here/fuzz/xml.dict"
   [[ $target == fuzz_xls ]] && dict="$here/fuzz/biff.dict"
-  dict_opt=(-dict="$dict")
+  local dict_opt=(-dict="$dict")
   [[ $target == fuzz_dates || $target == fuzz_pdf ]] && dict_opt=()
-  max_len=65536
+  local max_len=65536
   [[ $target == fuzz_pdf || $target == fuzz_xlsx_file ]] && max_len=131072
-  echo "fuzz: $target for ${seconds}s"
-  if ! nice -n 19 "$build/fuzz/$target" "$build/corpus/$target" "${dict_opt[@]}" \
+  if nice -n 19 "$build/fuzz/$target" "$build/corpus/$target" "${dict_opt[@]}" \
       -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 \
       >"$build/findings/$target.log" 2>&1; then
-    echo "fuzz: $target FOUND something: see $findings and $build/findings/$target.log" >&2
+    echo ok >"$build/findings/$target.status"
+  else
+    echo found >"$build/findings/$target.status"
+  fi
+}
+
+# As many targets at once as the machine has cores (CORVANE_FUZZ_JOBS to choose).
+jobs=${CORVANE_FUZZ_JOBS:-$(nproc)}
+running=0
+for target in "${targets[@]}"; do
+  seed "$target"
+  rm -f "$build/findings/$target.status"
+  echo "fuzz: $target for ${seconds}s"
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  if [[ "$(cat "$build/findings/$target.status" 2>/dev/null)" != ok ]]; then
+    echo "fuzz: $target FOUND something: see $build/findings/$target and $build/findings/$target.log" >&2
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$build/findings/$target.log" | sed "s/^/  /" || true
+  echo "  $target: $(grep -E "^stat::number_of_executed_units" "$build/findings/$target.log" | awk '{print $2}') runs," \
+       "peak $(grep -E "^stat::peak_rss_mb" "$build/findings/$target.log" | awk '{print $2}') MB"
 done
 exit $status

@@ -8,10 +8,13 @@ build="${CORVANE_BUILD_DIR:-$here/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 # A private session bus and an unlocked keyring for the credential-store tests.
-# The fuzz targets run only when asked (CORVANE_FUZZ_SECONDS=60: each target for 60 seconds):
-# their clang build and ten runs take about 12 minutes of the 30 a cold CI run may use.
-if [[ -n "${CORVANE_FUZZ_SECONDS:-}" ]]; then
-  bash "$here/scripts/fuzz.sh" "$CORVANE_FUZZ_SECONDS"
+status=0
+dbus-run-session -- bash -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  ctest --output-on-failure -j"$(nproc)"' || status=$?
+# Then every fuzz target briefly, two at a time: CORVANE_FUZZ_SECONDS each (60 by default, 0 to
+# skip); scripts/fuzz.sh says where a finding is kept.
+seconds=${CORVANE_FUZZ_SECONDS:-60}
+if ((seconds > 0)); then
+  bash "$here/scripts/fuzz.sh" "$seconds" || status=1
 fi
-exec dbus-run-session -- bash -c 'echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-  ctest --output-on-failure -j"$(nproc)"'
+exit $status
