@@ -23,5 +23,16 @@ if (all(c("code", "dos", "drug_id") %in% names(dt))) {
   dups <- sum(duplicated(dt[, .(code, dos, drug_id)]))
 }
 codes <- if ("code" %in% names(dt)) uniqueN(dt$code, na.rm = TRUE) else 0
-dates <- if ("dos" %in% names(dt)) range(as.Date(dt$dos), na.rm = TRUE) else NA
-cat(sprintf("rows %d codes %d\n", nrow(dt), codes))
+# Dates stored as dates; where a column mixes them with texts, readxl gives texts: serial numbers
+# and day-first dates.
+to_date <- function(x) {
+  if (inherits(x, "POSIXct") || inherits(x, "Date")) return(as.Date(x))
+  x <- as.character(x)
+  serial <- suppressWarnings(as.numeric(x))
+  out <- as.Date(serial, origin = "1899-12-30")
+  text <- is.na(serial) & !is.na(x)
+  out[text] <- as.Date(x[text], format = "%d/%m/%Y")
+  out
+}
+dates <- if ("dos" %in% names(dt)) range(to_date(dt$dos), na.rm = TRUE) else NA
+cat(sprintf("rows %d codes %d dates %s to %s\n", nrow(dt), codes, dates[1], dates[2]))

@@ -14,6 +14,9 @@ namespace corvane {
 SheetBuilder::SheetBuilder(const ReadOptions& options, StringPoolPtr pool)
     : header_row_(options.header_row), nrows_(options.nrows), table_(pool ? Table(std::move(pool)) : Table()) {
     if (nrows_ && *nrows_ == 0) full_ = true;
+    first_data_row_ = first_data_row();
+    // Without a header row every row is data; with one, the header and the rows above it are not.
+    fast_row_floor_ = header_row_ ? static_cast<std::size_t>(std::max(*header_row_, 0)) : 0;
 }
 
 std::size_t SheetBuilder::first_data_row() const {
@@ -31,7 +34,7 @@ std::size_t SheetBuilder::padding_budget() const {
         std::max<std::uint64_t>(limits::kMinGridCells, limits::kMaxGridPerFilledCell * (filled_ + 1)));
 }
 
-void SheetBuilder::cell(std::size_t row, std::size_t col, Cell value) {
+void SheetBuilder::place(std::size_t row, std::size_t col, Cell value) {
     if (full_) return;
     if (row == 0 || col >= limits::kMaxColumns) throw ReadError("Cella fuori dai limiti del foglio");
     if (header_row_) {

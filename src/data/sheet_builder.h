@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/limits.h"
 #include "data/read_options.h"
 #include "data/table.h"
 
@@ -24,8 +25,33 @@ public:
 
     // Rows are one-based, columns zero-based; a later cell at the same place replaces the
     // earlier one. A row of 0 or a column past the last one a sheet can have is a ReadError.
-    void cell(std::size_t row, std::size_t col, Cell value);
+    void cell(std::size_t row, std::size_t col, Cell value) {
+        // The usual case, kept inline: the next data row of a column filled from the top.
+        if (!full_ && row > fast_row_floor_ && !nrows_ && !value.empty() && col < cols_.size()) {
+            auto& c = cols_[col];
+            const std::size_t r = row - first_data_row_;
+            if (r == c.dense.size() && c.sparse.empty()) {
+                c.dense.push_back(value);
+                ++padded_;
+                ++filled_;
+                if (r + 1 > last_nonempty_) last_nonempty_ = r + 1;
+                if (col > last_col_) last_col_ = col;
+                return;
+            }
+        }
+        place(row, col, value);
+    }
     Cell text(std::string_view s) { return table_.make_text(s); }
+    // A text in a column: a repeat of the column's previous text costs a comparison, not a lookup.
+    Cell text_in_column(std::size_t col, std::string_view s) {
+        if (col < last_text_.size() && last_text_[col] && *last_text_[col] == s) return Cell::text(last_text_[col]);
+        const Cell c = table_.make_text(s);
+        if (c.is_text() && col < limits::kMaxColumns) {
+            if (col >= last_text_.size()) last_text_.resize(col + 1, nullptr);
+            last_text_[col] = c.text_ptr();
+        }
+        return c;
+    }
     // True once the requested number of rows is complete: the reader may stop.
     bool full() const { return full_; }
     Table& table() { return table_; }
@@ -40,6 +66,7 @@ private:
         std::vector<std::pair<std::size_t, Cell>> sparse;
     };
 
+    void place(std::size_t row, std::size_t col, Cell value);
     std::size_t data_index(std::size_t row) const;
     std::size_t first_data_row() const;
     std::size_t padding_budget() const;
@@ -50,6 +77,9 @@ private:
     Table table_;
     std::vector<Cell> header_;
     std::vector<ColumnCells> cols_;
+    std::vector<const std::string*> last_text_;  // each column's latest text
+    std::size_t first_data_row_ = 1;              // the sheet row of data row 0
+    std::size_t fast_row_floor_ = 0;              // rows above this one take the general path
     std::size_t last_nonempty_ = 0;   // data rows up to the last one that holds a value
     std::size_t filled_ = 0;          // cells stored (a replaced one counts again)
     std::size_t padded_ = 0;          // cells of all dense runs, blanks included

@@ -397,8 +397,9 @@ public:
             }
             ++q;
         }
-        const auto ahead = [&](std::string_view token) {
-            return static_cast<std::size_t>(e - q) >= token.size() && std::memcmp(q, token.data(), token.size()) == 0;
+        // A token of known length compares as a word or two, not through a library call.
+        const auto ahead = [&]<std::size_t N>(const char (&token)[N]) {
+            return static_cast<std::size_t>(e - q) >= N - 1 && std::memcmp(q, token, N - 1) == 0;
         };
         std::string_view value;
         bool has_value = false;
@@ -416,9 +417,8 @@ public:
                     ++q;
                 }
                 value = std::string_view(vs, static_cast<std::size_t>(q - vs));
-                const std::string_view close = inline_text ? "</t></is></c>" : "</v></c>";
-                if (!ahead(close)) return 0;
-                q += close.size();
+                if (inline_text ? !ahead("</t></is></c>") : !ahead("</v></c>")) return 0;
+                q += inline_text ? 13 : 8;
                 has_value = true;
             } else if (ahead("</c>")) {
                 q += 4;
@@ -427,8 +427,7 @@ public:
             }
         }
         set_position(attr[0]);
-        style_ = 0;
-        if (!attr[1].empty()) std::from_chars(attr[1].data(), attr[1].data() + attr[1].size(), style_);
+        style_ = style_of(attr[1]);
         type_ = type_of(attr[2]);
         if (has_value && row_ > 0) b_.cell(row_, col_, convert(value));
         return static_cast<std::size_t>(q - p);
@@ -462,8 +461,7 @@ private:
             }
         }
         set_position(r);
-        style_ = 0;
-        if (!s.empty()) std::from_chars(s.data(), s.data() + s.size(), style_);
+        style_ = style_of(s);
         type_ = type_of(t);
         value_.clear();
         has_value_ = false;
@@ -493,8 +491,27 @@ private:
 private:
     enum class Type { Number, Shared, Str, Inline, Bool, Error, Date };
 
+    // A style index: plain digits directly, anything odd as a number conversion reads it.
+    static int style_of(std::string_view s) {
+        std::size_t v = 0;
+        if (parse_count(s.data(), s.data() + s.size(), 1u << 20, v)) return static_cast<int>(v);
+        int odd = 0;
+        std::from_chars(s.data(), s.data() + s.size(), odd);
+        return odd;
+    }
+
     static Type type_of(std::string_view t) {
-        if (t.empty() || t == "n") return Type::Number;
+        if (t.empty()) return Type::Number;
+        if (t.size() == 1) {
+            switch (t[0]) {
+                case 'n': return Type::Number;
+                case 's': return Type::Shared;
+                case 'b': return Type::Bool;
+                case 'e': return Type::Error;
+                case 'd': return Type::Date;
+                default: return Type::Str;
+            }
+        }
         if (t == "s") return Type::Shared;
         if (t == "str") return Type::Str;
         if (t == "inlineStr") return Type::Inline;
@@ -515,7 +532,7 @@ private:
                 return s->empty() ? Cell() : Cell::text(s);
             }
             case Type::Str:
-            case Type::Inline: return value.empty() ? Cell() : b_.text(value);
+            case Type::Inline: return value.empty() ? Cell() : b_.text_in_column(col_, value);
             case Type::Bool: return Cell::boolean(value == "1" || value == "true");
             case Type::Error: return Cell();
             case Type::Date: {
