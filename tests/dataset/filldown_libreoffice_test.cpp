@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/odd_paths.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -78,7 +80,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir dir_{corvane::test::odd_temp_template()};
 };
 
 LibreOfficeOptions options_for_tests() {

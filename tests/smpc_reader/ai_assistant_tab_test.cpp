@@ -15,6 +15,7 @@
 #include "smpc_reader/ai_prompts.h"
 #include "smpc_reader/section_5_1.h"
 #include "smpc_reader/ui/ai_assistant_tab.h"
+#include "support/odd_paths.h"
 
 using namespace corvane::smpc;
 using corvane::BoxKind;
@@ -250,7 +251,7 @@ TEST(AiAssistantTab, Question51WithReturn) {
 TEST(AiAssistantTab, Section51MissingOrUnreadable) {
     FakeGeminiServer server;
     server.on_every_model(FakeGeminiServer::answer("mai"));
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString no51 = write_pdf(dir, "senza51.pdf", {"BT /F1 12 Tf 72 770 Td (4.8 Effetti indesiderati) Tj 0 -20 Td (Nausea) Tj ET"});
     ReaderWindow w(server.base_url(), {}, "k");
     w.app->load_file_from_path(no51);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/odd_paths.h"
+
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ TEST(AiSettings, EnvironmentComesFirst) {
 TEST(AiStartup, FailureWritesTheLogOnlyWhenTheClientCannotStart) {
     std::vector<std::string> lines;
     corvane::set_console_sink([&](const std::string& l) { lines.push_back(l); });
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString log = QDir(dir.path()).filePath(kAiFailureLog);
 
     AiSettings good;

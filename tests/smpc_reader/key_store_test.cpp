@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/odd_paths.h"
+
 #include "memory_key_store.h"
 #include "smpc_reader/key_store.h"
 
@@ -46,14 +48,14 @@ TEST(LegacyKeyFile, OnlyAnApiKeyTextCounts) {
         {"broken JSON", R"({"api_key": "x")", ""},
     };
     for (const auto& c : cases) {
-        QTemporaryDir dir;
+        QTemporaryDir dir{corvane::test::odd_temp_template()};
         if (c.content) write(dir.filePath(kLegacyConfigFile), c.content);
         EXPECT_EQ(read_legacy_key(dir.path()), QString(c.key)) << c.name;
     }
 }
 
 TEST(LegacyKeyFile, StoreFirstThenFileAndTheFileIsNeverWritten) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QByteArray legacy = R"({"api_key": "dal-file"})";
     write(dir.filePath(kLegacyConfigFile), legacy);
     MemoryKeyStore store;
@@ -66,7 +68,7 @@ TEST(LegacyKeyFile, StoreFirstThenFileAndTheFileIsNeverWritten) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), legacy);
     MemoryKeyStore empty;
-    QTemporaryDir nothing;
+    QTemporaryDir nothing{corvane::test::odd_temp_template()};
     EXPECT_EQ(load_ai_key(empty, nothing.path()), "");
 }
 
@@ -94,7 +96,7 @@ TEST(CredentialKeyStoreChild, NoBusMeansNoKey) {
 }
 
 TEST(CredentialKeyStore, AbsentStoreIsNoKeyAndNothingInTheClear) {
-    QTemporaryDir home;
+    QTemporaryDir home{corvane::test::odd_temp_template()};
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CORVANE_KEYSTORE_CHILD", "1");

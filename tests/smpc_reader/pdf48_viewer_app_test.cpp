@@ -18,6 +18,7 @@
 #include "smpc_reader/reaction_filters.h"
 #include "smpc_reader/smpc_analysis.h"
 #include "smpc_reader/text_grid.h"
+#include "support/odd_paths.h"
 
 using namespace corvane::smpc;
 using corvane::BoxKind;
@@ -124,7 +125,7 @@ TEST(ReaderWindow, AiClientMissingIsTheFirstBox) {
 }
 
 TEST(ReaderWindow, StartPathOnlyWhenItEndsInPdf) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString upper = dir.filePath("COPIA.PDF");
     ASSERT_TRUE(QFile::copy(kSamplePdf, upper));
     const QString workbook = dir.filePath("universale.xlsx");
@@ -280,7 +281,7 @@ TEST(ReaderWindow, FiltersWaitForADocumentAndSurviveTheNext) {
     EXPECT_EQ(f[0].lbl->text(), QString("[%1T|1R]").arg(find_hits(w.app->preview_box()->toPlainText(), "nausea").size()));
     EXPECT_EQ(w.app->table_view()->topLevelItemCount(), 1);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString plain = write_pdf_without_table(dir);
     w.app->load_file_from_path(plain);
     EXPECT_EQ(w.app->status_label()->text(), "Tabella non trovata");

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/odd_paths.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -28,7 +30,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& wanted) 
 }  // namespace
 
 TEST(PdfDocument, BrokenFilesGiveAClearError) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const std::string empty = dir.filePath("empty.pdf").toStdString();
     write_file(empty, "");
     struct Case {
@@ -88,7 +90,7 @@ TEST(PdfDocument, CharactersAndRulingsAreInPageCoordinates) {
 // Lines drawn as stroked segments and as thin filled rectangles both count, with the y axis
 // turned to grow downwards from the top of the page; thick fills and diagonals do not.
 TEST(PdfDocument, FindsStrokedAndFilledRulings) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const std::string path = dir.filePath("rulings.pdf").toStdString();
     write_file(path, mini_pdf({"0.5 w 100 742 m 300 742 l S\n"   // stroked, y = 100 from the top
                                "150 500 m 150 600 l S\n"        // stroked vertical
@@ -146,7 +148,7 @@ TEST(PdfDocument, DamagedFilesNeverCrash) {
     std::ifstream in(kPdfDir + "smpc_it_sample.pdf", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 60000u);
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const std::string path = dir.filePath("damaged.pdf").toStdString();
     std::vector<std::string> variants;
     for (std::size_t cut : {10ul, 600ul, 5000ul, 30000ul, 45000ul, 60000ul}) variants.push_back(bytes.substr(0, cut));

@@ -2,6 +2,8 @@
 // A reader window for widget tests: scripted dialogs and desktop, a key store in memory, a
 // folder for the legacy settings file, and the AI service at a local address.
 #include <QTemporaryDir>
+
+#include "support/odd_paths.h"
 #include <QTest>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ inline const QString kNotAPdf = QStringLiteral(CORVANE_FIXTURES "/pdf/not_a_pdf.
 struct ReaderWindow {
     corvane::test::ScopedDialogs dialogs;
     std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
-    QTemporaryDir folder;
+    QTemporaryDir folder{corvane::test::odd_temp_template()};
     std::unique_ptr<QWidget> root;
     ui::PDF48ViewerApp* app = nullptr;
 

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/odd_paths.h"
+
 #include "mini_pdf.h"
 #include "smpc_reader/reaction_filters.h"
 #include "smpc_reader/section_5_1.h"
@@ -82,7 +84,7 @@ TEST(SmpcAnalysis, BrokenFilesThrowTheMessageTheBoxShows) {
 }
 
 TEST(SmpcAnalysis, NoHeadingMeansWholeTextAndPageOne) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const std::string path = dir.filePath("plain.pdf").toStdString();
     corvane::smpc::testing::write_file(
         path, corvane::smpc::testing::mini_pdf({"BT /F1 12 Tf 72 770 Td (Prima pagina, nessun titolo) Tj ET",

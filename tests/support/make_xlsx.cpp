@@ -1,4 +1,5 @@
 #include "support/make_xlsx.h"
+#include "support/odd_paths.h"
 
 #include <zip.h>
 
@@ -89,7 +90,7 @@ void write_test_xlsx(const std::string& path, const std::vector<std::vector<std:
 
 std::string temp_dir() {
     namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "corvane-test-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / (std::string(kOddFolderPrefix) + "XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     static std::vector<std::string> made;
     static const bool cleanup = [] {
