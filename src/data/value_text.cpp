@@ -35,6 +35,8 @@ std::string text_form(const Cell& c) {
     return {};
 }
 
+bool blank_cell(const Cell& c) { return c.empty() || (c.is_text() && trim_view(c.as_text()).empty()); }
+
 std::string_view trim_view(std::string_view s) {
     auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);

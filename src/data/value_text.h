@@ -13,6 +13,9 @@ namespace corvane {
 // booleans "True"/"False"; an empty cell gives the empty text.
 std::string text_form(const Cell& c);
 std::string number_text(double v);
+// True for an empty cell or one whose text form is blank (only a text can be): the same as
+// trim_view(text_form(c)).empty(), without making the text.
+bool blank_cell(const Cell& c);
 
 // Reads a decimal number with optional sign, decimal point and exponent, blanks around allowed.
 std::optional<double> parse_number(std::string_view s);

@@ -68,9 +68,15 @@ std::string single_delivery_count(const Table& t) {
         if (n == "single delivery" || n == "single_delivery") col = i;
     }
     if (!col) return "N/D";
+    // Only a text can read "yes"; each distinct text is looked at once.
     std::size_t count = 0;
-    for (const auto& c : t.column(*col).cells)
-        if (!c.empty() && to_lower(trim_view(text_form(c))) == "yes") ++count;
+    std::unordered_map<const std::string*, bool> is_yes;
+    for (const auto& c : t.column(*col).cells) {
+        if (!c.is_text()) continue;
+        auto [it, inserted] = is_yes.try_emplace(c.text_ptr(), false);
+        if (inserted) it->second = to_lower(trim_view(c.as_text())) == "yes";
+        if (it->second) ++count;
+    }
     const auto codes = distinct_codes(t);
     if (codes && *codes > 0)
         return std::to_string(count) + " (" + fixed(static_cast<double>(count) / static_cast<double>(*codes) * 100.0, 1) + "%)";
@@ -90,7 +96,7 @@ StatisticsLabels statistics_labels(const Table& t, const std::vector<std::string
     if (code) {
         records = 0;
         for (const auto& c : t.column(*code).cells)
-            if (!c.empty() && !trim_view(text_form(c)).empty()) ++records;
+            if (!blank_cell(c)) ++records;
     }
     s.total_records = "Record Totali: " + std::to_string(records);
     return s;

@@ -134,10 +134,10 @@ std::vector<std::string> drug_id_list(const Table& table) {
     const auto col = find_drug_column(table);
     if (!col) return {};
     std::vector<std::string> ids;
-    std::unordered_set<std::string> seen_ids;
+    std::unordered_set<std::string> seen_values, seen_ids;
     for (const auto& c : table.column(*col).cells) {
-        if (c.empty()) continue;
-        if (trim_view(text_form(c)).empty()) continue;
+        // A value seen before gives the same ID again: it is cleaned once.
+        if (blank_cell(c) || !seen_values.insert(group_key(c)).second) continue;
         std::string id = clean_id(c);
         if (seen_ids.insert(id).second) ids.push_back(std::move(id));
     }
