@@ -1,5 +1,6 @@
 // Times the redraws of an enrollment chart of 5,000 patients: building it, then panning,
-// zooming, changing the highlight and answering hover. Target: every redraw under 100 ms.
+// zooming, changing the highlight and answering hover. Target: every redraw within 33 ms (30 frames
+// a second).
 //   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
         plot->repaint();
     }));
     report("highlight another patient", time_it(repeats, [&](int r) {
-        view.set_highlight((r * 997) % n);
-        redraw();
+        view.show_highlight((r * 997) % n);
+        plot->repaint();
     }));
     // What each part costs: the full-view replot with that part hidden.
     view.nav_bar()->home();

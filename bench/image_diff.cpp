@@ -2,14 +2,14 @@
 // how many pixels differ, by more than a tolerance per channel, and writes the differing pixels
 // in red over a faded copy of the first picture.
 //   build/bench/image_diff A.png B.png [DIFF.png] [TOLERANCE]
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "uso: image_diff A.png B.png [DIFF.png] [TOLLERANZA]\n");
         return 2;

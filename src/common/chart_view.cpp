@@ -8,7 +8,7 @@ namespace corvane::chart {
 
 namespace {
 const QString kMarksLayer = QStringLiteral("marks");
-const QString kHighlightLayer = QStringLiteral("highlight");
+const QString kFrameLayer = QStringLiteral("axes");
 const QString kHoverLayer = QStringLiteral("hover");
 }  // namespace
 
@@ -29,12 +29,16 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
-    plot_->addLayer(kHighlightLayer, plot_->layer("legend"), QCustomPlot::limAbove);
+    // The axes and the highlight keep a picture of their own above the data and the legends
+    // (which stay clear of the axes: legends stand inset in the plot area): a new highlight
+    // redraws them alone, not the thousands of shapes below.
+    plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("legend"), QCustomPlot::limAbove);
+    plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this, &ChartView::on_mouse_move);
     plot_->installEventFilter(this);
 
-    highlight_ = new HighlightOverlay(plot_->xAxis, kHighlightLayer);
+    highlight_ = new HighlightOverlay(plot_->xAxis, kFrameLayer);
     marks_ = new TextMarks(plot_->xAxis, plot_->yAxis, kMarksLayer);
     tip_ = std::make_unique<HoverTip>(plot_, kHoverLayer);
     apply_theme(theme_);
@@ -246,6 +250,17 @@ void ChartView::set_highlight(std::optional<int> index, double label_font_pt) {
     // Room above the plot area for the arrow (a twentieth of the plot height) and its head.
     const int top = int(std::ceil(HighlightOverlay::kArrowShare * plot_->height())) + 8;
     plot_->axisRect()->setMinimumMargins(QMargins(0, top, 0, 0));
+}
+
+void ChartView::show_highlight(std::optional<int> index, double label_font_pt) {
+    const QMargins before = plot_->axisRect()->minimumMargins();
+    set_highlight(index, label_font_pt);
+    if (plot_->axisRect()->minimumMargins() != before) {
+        plot_->replot();  // room for the arrow came or went: the layout changes
+        return;
+    }
+    plot_->axisRect()->update(QCPLayoutElement::upPreparation);  // the tick labels, the highlighted one left out
+    plot_->layer(kFrameLayer)->replot();
 }
 
 std::optional<int> ChartView::highlight() const {

@@ -24,6 +24,10 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+
+private:
+    // Thin dashed upright lines painted row by row; what cannot be is added to rest.
+    void draw_upright_dashes(QCPPainter* painter, const QVector<QLineF>& dashes, QVector<QLineF>* rest) const;
 };
 
 struct LineStyle {

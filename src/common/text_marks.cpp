@@ -27,13 +27,16 @@ void TextMarks::add(int style, double key, double value, const QString& text) {
         id = it.value();
     }
     marks_.push_back({key, value, style, id});
+    glyph_of_mark_.push_back(-1);
 }
 
 void TextMarks::clear() {
     marks_.clear();
     texts_.clear();
     text_ids_.clear();
-    cache_.clear();
+    glyph_ids_.clear();
+    glyphs_.clear();
+    glyph_of_mark_.clear();
 }
 
 void TextMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const {
@@ -45,39 +48,74 @@ QRect TextMarks::clipRect() const {
     return QCPLayerable::clipRect();
 }
 
+const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
+    int& id = glyph_of_mark_[mark];
+    if (id >= 0) return glyphs_[std::size_t(id)];
+    const Mark& m = marks_[mark];
+    const qint64 key = (qint64(m.style) << 32) | qint64(m.text);
+    if (auto it = glyph_ids_.constFind(key); it != glyph_ids_.constEnd()) {
+        id = it.value();
+        return glyphs_[std::size_t(id)];
+    }
+    const Style& s = styles_[std::size_t(m.style)];
+    const QString& text = texts_[m.text];
+    const QFontMetricsF fm(s.font);
+    const double w = fm.horizontalAdvance(text);
+    QImage picture(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter sp(&picture);
+        sp.setFont(s.font);
+        sp.setPen(s.colour);
+        sp.drawText(QPointF(1, 1 + fm.ascent()), text);
+    }
+    id = int(glyphs_.size());
+    glyph_ids_.insert(key, id);
+    glyphs_.push_back({picture, Sprite(picture), w});
+    return glyphs_.back();
+}
+
 void TextMarks::draw(QCPPainter* painter) {
     if (!key_ || !value_ || marks_.empty()) return;
     const QRect clip = clipRect();
     const bool key_horizontal = key_->orientation() == Qt::Horizontal;
     // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
     const QRect reach = clip.adjusted(-200, -50, 200, 50);
-    int current_style = -1;
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     if (dpr != cache_dpr_) {
-        cache_.clear();
+        glyph_ids_.clear();
+        glyphs_.clear();
+        std::fill(glyph_of_mark_.begin(), glyph_of_mark_.end(), -1);
         cache_dpr_ = dpr;
     }
+    const bool linear = key_->scaleType() == QCPAxis::stLinear && value_->scaleType() == QCPAxis::stLinear;
+    const LinearMap mk(key_), mv(value_);
+    // On screen the marks are painted into one picture; PDF and printing get real text.
+    PixelCanvas canvas;
+    const bool into_canvas = !vector && canvas.begin(painter, clip);
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     QSet<quint64> drawn;
     drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
-    for (const Mark& m : marks_) {
-        const double kp = key_->coordToPixel(m.key), vp = value_->coordToPixel(m.value);
+    int current_style = -1;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const Mark& m = marks_[i];
+        const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
-        if (!reach.contains(p.toPoint())) continue;
+        if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
         const quint64 where = (quint64(quint16(std::lround(p.x()))) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
         if (drawn.contains(where)) continue;
         drawn.insert(where);
         const Style& s = styles_[std::size_t(m.style)];
-        if (m.style != current_style) {
-            painter->setFont(s.font);
-            painter->setPen(s.colour);
-            current_style = m.style;
-        }
-        const qint64 cache_key = (qint64(m.style) << 32) | qint64(m.text);
-        const QString& text = texts_[m.text];
         if (vector) {
+            if (m.style != current_style) {
+                painter->setFont(s.font);
+                painter->setPen(s.colour);
+                current_style = m.style;
+            }
+            const QString& text = texts_[m.text];
             const double w = QFontMetricsF(s.font).horizontalAdvance(text);
             double x = p.x();
             if (s.align & Qt::AlignRight) x -= w;
@@ -85,23 +123,13 @@ void TextMarks::draw(QCPPainter* painter) {
             painter->drawText(QPointF(x, p.y()), text);
             continue;
         }
-        auto it = cache_.find(cache_key);
-        if (it == cache_.end()) {
-            const QFontMetricsF fm(s.font);
-            const double w = fm.horizontalAdvance(text);
-            QPixmap sprite(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr);
-            sprite.setDevicePixelRatio(dpr);
-            sprite.fill(Qt::transparent);
-            QPainter sp(&sprite);
-            sp.setFont(s.font);
-            sp.setPen(s.colour);
-            sp.drawText(QPointF(1, 1 + fm.ascent()), text);
-            it = cache_.insert(cache_key, {sprite, w});
-        }
+        const Glyphs& g = glyphs(i, dpr);
         double x = p.x() - 1;
-        if (s.align & Qt::AlignRight) x -= it->width;
-        else if (s.align & Qt::AlignHCenter) x -= it->width / 2;
-        painter->drawPixmap(QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), it->sprite);
+        if (s.align & Qt::AlignRight) x -= g.width;
+        else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
+        const QPointF corner(std::round(x), std::round(p.y() - s.ascent - 1));
+        if (into_canvas) canvas.blend(g.pixels, canvas.device_x(corner.x()), canvas.device_y(corner.y()));
+        else painter->drawImage(corner, g.picture);
     }
 }
 
