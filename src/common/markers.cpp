@@ -88,7 +88,7 @@ void MarkerGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
     }
     const QPointF offset(extent / 2.0, extent / 2.0);
     PixelCanvas canvas;
-    if (canvas.begin(painter, clipRect())) {
+    if (std::size_t(scatters.size()) >= PixelCanvas::kWorthFrom && canvas.begin(painter, clipRect())) {
         for (const QPointF& p : scatters) {
             const QPointF corner = QPointF(std::round(p.x()), std::round(p.y())) - offset;
             canvas.blend(sprite_, canvas.device_x(corner.x()), canvas.device_y(corner.y()));

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane::chart {
 
 namespace {
@@ -32,6 +36,32 @@ inline quint32 over(quint32 src, quint32 dst) {
     return rest == 0 ? src : src + scale_channels(dst, rest);
 }
 
+// dst[i] = src[i] over dst[i] for n pixels.
+inline void over_span(const quint32* src, quint32* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel as 16 bits: the same arithmetic as over().
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+        const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        // Each pixel's alpha (channel 3) on its four channels, then 255 - alpha.
+        const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff);
+        const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff);
+        const __m128i rlo = _mm_sub_epi16(full, alo), rhi = _mm_sub_epi16(full, ahi);
+        lo = _mm_mullo_epi16(lo, rlo);
+        hi = _mm_mullo_epi16(hi, rhi);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        const __m128i out = _mm_add_epi8(_mm_packus_epi16(lo, hi), s);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = over(src[i], dst[i]);
+}
+
 }  // namespace
 
 Sprite::Sprite(const QImage& picture) {
@@ -40,8 +70,12 @@ Sprite::Sprite(const QImage& picture) {
     height_ = img.height();
     for (int y = 0; y < img.height(); ++y) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (row[x] != 0) pixels_.push_back({x, y, row[x]});
+        int from = 0, to = img.width();
+        while (from < to && row[from] == 0) ++from;
+        while (to > from && row[to - 1] == 0) --to;
+        if (from == to) continue;
+        rows_.push_back({y, from, to - from, pixels_.size()});
+        pixels_.insert(pixels_.end(), row + from, row + to);
     }
 }
 
@@ -71,8 +105,8 @@ bool PixelCanvas::begin(QCPPainter* painter, const QRect& area) {
     picture_in_use = true;
     painter_ = painter;
     image_ = &picture;
-    dirty_x0_ = dirty_y0_ = 0;
-    dirty_x1_ = dirty_y1_ = -1;
+    tiles_across_ = (area_.width() + kTile - 1) / kTile;
+    dirty_.assign(std::size_t(tiles_across_) * std::size_t((area_.height() + kTile - 1) / kTile), false);
     return true;
 }
 
@@ -82,28 +116,23 @@ int PixelCanvas::width() const { return area_.width(); }
 int PixelCanvas::height() const { return area_.height(); }
 
 void PixelCanvas::touch(int x0, int y0, int x1, int y1) {
-    if (dirty_x1_ < dirty_x0_) {
-        dirty_x0_ = x0, dirty_y0_ = y0, dirty_x1_ = x1, dirty_y1_ = y1;
-        return;
-    }
-    dirty_x0_ = std::min(dirty_x0_, x0);
-    dirty_y0_ = std::min(dirty_y0_, y0);
-    dirty_x1_ = std::max(dirty_x1_, x1);
-    dirty_y1_ = std::max(dirty_y1_, y1);
+    for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty)
+        for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx) dirty_[std::size_t(ty * tiles_across_ + tx)] = true;
 }
 
 void PixelCanvas::blend(const Sprite& sprite, int x, int y) {
-    if (sprite.pixels_.empty()) return;
+    if (sprite.rows_.empty()) return;
     const int w = area_.width(), h = area_.height();
     if (x >= w || y >= h || x + sprite.width_ <= 0 || y + sprite.height_ <= 0) return;
     uchar* bits = image_->bits();
     const qsizetype stride = image_->bytesPerLine();
-    const bool inside = x >= 0 && y >= 0 && x + sprite.width_ <= w && y + sprite.height_ <= h;
-    for (const Sprite::Pixel& p : sprite.pixels_) {
-        const int px = x + p.dx, py = y + p.dy;
-        if (!inside && (px < 0 || py < 0 || px >= w || py >= h)) continue;
-        auto* d = reinterpret_cast<quint32*>(bits + py * stride) + px;
-        *d = over(p.argb, *d);
+    for (const Sprite::Row& r : sprite.rows_) {
+        const int py = y + r.dy;
+        if (py < 0 || py >= h) continue;
+        const int from = std::max(x + r.dx, 0), to = std::min(x + r.dx + r.count, w);
+        if (from >= to) continue;
+        over_span(sprite.pixels_.data() + r.first + (from - x - r.dx), reinterpret_cast<quint32*>(bits + py * stride) + from,
+                  to - from);
     }
     touch(std::max(x, 0), std::max(y, 0), std::min(x + sprite.width_, w) - 1, std::min(y + sprite.height_, h) - 1);
 }
@@ -131,17 +160,27 @@ void PixelCanvas::blend_run(int x, int y, int step, const quint32* pixels, int c
 
 void PixelCanvas::end() {
     if (!painter_) return;
-    if (dirty_x1_ >= dirty_x0_ && dirty_y1_ >= dirty_y0_) {
-        const QRect source(dirty_x0_, dirty_y0_, dirty_x1_ - dirty_x0_ + 1, dirty_y1_ - dirty_y0_ + 1);
-        const QRectF target((area_.x() + source.x()) / ratio_, (area_.y() + source.y()) / ratio_, source.width() / ratio_,
-                            source.height() / ratio_);
-        painter_->save();
-        painter_->resetTransform();  // the area is in unshifted pixels
-        painter_->drawImage(target, *image_, QRectF(source));
-        painter_->restore();
-        for (int y = source.top(); y <= source.bottom(); ++y)
-            std::memset(image_->scanLine(y) + source.x() * 4, 0, std::size_t(source.width()) * 4);
+    painter_->save();
+    painter_->resetTransform();  // the area is in unshifted pixels
+    const int rows = tiles_across_ ? int(dirty_.size()) / tiles_across_ : 0;
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < tiles_across_;) {
+            if (!dirty_[std::size_t(ty * tiles_across_ + tx)]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tiles_across_ && dirty_[std::size_t(ty * tiles_across_ + end)]) ++end;
+            const QRect source = QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile) & QRect(QPoint(0, 0), area_.size());
+            const QRectF target((area_.x() + source.x()) / ratio_, (area_.y() + source.y()) / ratio_, source.width() / ratio_,
+                                source.height() / ratio_);
+            painter_->drawImage(target, *image_, QRectF(source));
+            for (int y = source.top(); y <= source.bottom(); ++y)
+                std::memset(image_->scanLine(y) + source.x() * 4, 0, std::size_t(source.width()) * 4);
+            tx = end;
+        }
     }
+    painter_->restore();
     painter_ = nullptr;
     image_ = nullptr;
     picture_in_use = false;

@@ -29,15 +29,16 @@ class Sprite {
 public:
     Sprite() = default;
     explicit Sprite(const QImage& picture);
-    bool empty() const { return pixels_.empty(); }
+    bool empty() const { return rows_.empty(); }
 
 private:
     friend class PixelCanvas;
-    struct Pixel {
-        int dx, dy;
-        quint32 argb;
+    struct Row {  // the row's pixels from its first to its last visible one
+        int dy, dx, count;
+        std::size_t first;  // in pixels_
     };
-    std::vector<Pixel> pixels_;
+    std::vector<Row> rows_;
+    std::vector<quint32> pixels_;
     int width_ = 0, height_ = 0;
 };
 
@@ -46,6 +47,9 @@ private:
 // (PDF, printing, a scaled export), answers false and the caller paints as before.
 class PixelCanvas {
 public:
+    // Below about this many small things, QPainter is quicker than a picture put on in one step.
+    static constexpr std::size_t kWorthFrom = 1500;
+
     PixelCanvas() = default;
     PixelCanvas(const PixelCanvas&) = delete;
     PixelCanvas& operator=(const PixelCanvas&) = delete;
@@ -78,7 +82,10 @@ private:
     QRect area_;
     qreal ratio_ = 1;
     QPointF shift_;  // the painter's translation, in logical pixels
-    int dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = -1, dirty_y1_ = -1;  // inclusive, device pixels
+    // Tiles painted on, so that only they go onto the chart and are cleared afterwards.
+    static constexpr int kTile = 64;
+    int tiles_across_ = 0;
+    std::vector<bool> dirty_;
 };
 
 }  // namespace corvane::chart

@@ -11,6 +11,34 @@ namespace corvane::chart {
 
 namespace {
 
+// std::lround without a library call (ties away from zero).
+inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
+
+// Opaque upright rectangles of one colour that overlap or touch in one column become one: the
+// same pixels, fewer fills (zoomed out, a pixel column holds several patients). Rectangles come
+// in data order, so those of one column are neighbours.
+void merge_columns(QVector<QRect>& rects) {
+    qsizetype out = 0;
+    for (qsizetype from = 0; from < rects.size();) {
+        qsizetype to = from + 1;
+        while (to < rects.size() && rects[to].x() == rects[from].x() && rects[to].width() == rects[from].width()) ++to;
+        std::sort(rects.begin() + from, rects.begin() + to, [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+        QRect current = rects[from];
+        for (qsizetype i = from + 1; i < to; ++i) {
+            const QRect& r = rects[i];
+            if (r.y() <= current.y() + current.height()) {
+                current.setBottom(std::max(current.bottom(), r.bottom()));
+            } else {
+                rects[out++] = current;
+                current = r;
+            }
+        }
+        rects[out++] = current;
+        from = to;
+    }
+    rects.resize(out);
+}
+
 // Longest thin dashed line painted pixel by pixel; longer ones (far zoomed in) go to QPainter.
 constexpr int kLongestDashRun = 1 << 15;
 
@@ -90,7 +118,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
     QPointF prev;
     bool have_prev = false;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
-        if (!qIsFinite(it->key) || !qIsFinite(it->value)) {
+        if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
             have_prev = false;
             continue;
         }
@@ -106,12 +134,12 @@ void SegmentCurve::draw(QCPPainter* painter) {
                 if (as_rects && a.x() == b.x()) {
                     const double top = std::max(std::min(a.y(), b.y()) - cap, clip.top());
                     const double bottom = std::min(std::max(a.y(), b.y()) + cap, clip.bottom());
-                    const int x0 = int(std::lround(a.x() - thick / 2.0)), y0 = int(std::lround(top)), y1 = int(std::lround(bottom));
+                    const int x0 = round_px(a.x() - thick / 2.0), y0 = round_px(top), y1 = round_px(bottom);
                     if (y1 > y0) rects[1].append(QRect(x0, y0, thick, y1 - y0));
                 } else if (as_rects && a.y() == b.y()) {
                     const double left = std::max(std::min(a.x(), b.x()) - cap, clip.left());
                     const double right = std::min(std::max(a.x(), b.x()) + cap, clip.right());
-                    const int y0 = int(std::lround(a.y() - thick / 2.0)), x0 = int(std::lround(left)), x1 = int(std::lround(right));
+                    const int y0 = round_px(a.y() - thick / 2.0), x0 = round_px(left), x1 = round_px(right);
                     if (x1 > x0) rects[0].append(QRect(x0, y0, x1 - x0, thick));
                 } else if (dash_rows && a.x() == b.x() && a.y() != b.y()) {
                     upright_dashes.append(QLineF(a, b));
@@ -123,6 +151,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
         prev = p;
         have_prev = true;
     }
+    if (pen.color().alpha() == 255 && pen.brush().style() == Qt::SolidPattern) merge_columns(rects[1]);
     for (int v = 0; v < 2; ++v) {
         if (rects[v].isEmpty()) continue;
         painter->save();
@@ -141,7 +170,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
 
 void SegmentCurve::draw_upright_dashes(QCPPainter* painter, const QVector<QLineF>& dashes, QVector<QLineF>* rest) const {
     PixelCanvas canvas;
-    if (!canvas.begin(painter, clipRect())) {
+    if (std::size_t(dashes.size()) < PixelCanvas::kWorthFrom || !canvas.begin(painter, clipRect())) {
         *rest += dashes;
         return;
     }

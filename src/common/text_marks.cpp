@@ -92,9 +92,7 @@ void TextMarks::draw(QCPPainter* painter) {
     }
     const bool linear = key_->scaleType() == QCPAxis::stLinear && value_->scaleType() == QCPAxis::stLinear;
     const LinearMap mk(key_), mv(value_);
-    // On screen the marks are painted into one picture; PDF and printing get real text.
-    PixelCanvas canvas;
-    const bool into_canvas = !vector && canvas.begin(painter, clip);
+    shown_.clear();
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     QSet<quint64> drawn;
     drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
@@ -127,10 +125,16 @@ void TextMarks::draw(QCPPainter* painter) {
         double x = p.x() - 1;
         if (s.align & Qt::AlignRight) x -= g.width;
         else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
-        const QPointF corner(std::round(x), std::round(p.y() - s.ascent - 1));
-        if (into_canvas) canvas.blend(g.pixels, canvas.device_x(corner.x()), canvas.device_y(corner.y()));
-        else painter->drawImage(corner, g.picture);
+        shown_.push_back({QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), glyph_of_mark_[i]});
     }
+    // On screen many marks are painted into one picture; PDF and printing got real text above.
+    PixelCanvas canvas;
+    if (shown_.size() >= PixelCanvas::kWorthFrom && canvas.begin(painter, clip)) {
+        for (const Shown& m : shown_)
+            canvas.blend(glyphs_[std::size_t(m.glyphs)].pixels, canvas.device_x(m.corner.x()), canvas.device_y(m.corner.y()));
+        return;
+    }
+    for (const Shown& m : shown_) painter->drawImage(m.corner, glyphs_[std::size_t(m.glyphs)].picture);
 }
 
 }  // namespace corvane::chart

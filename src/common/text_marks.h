@@ -58,6 +58,11 @@ private:
     QHash<qint64, int> glyph_ids_;  // (style, text) -> index in glyphs_
     std::vector<Glyphs> glyphs_;
     std::vector<int> glyph_of_mark_;  // index in glyphs_ of each mark, -1 until first drawn
+    struct Shown {
+        QPointF corner;  // top-left of the text's picture
+        int glyphs;  // index in glyphs_
+    };
+    std::vector<Shown> shown_;  // the marks of one drawing
     qreal cache_dpr_ = 0;
 };
 
