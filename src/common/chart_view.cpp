@@ -9,6 +9,7 @@ namespace corvane::chart {
 namespace {
 const QString kMarksLayer = QStringLiteral("marks");
 const QString kFrameLayer = QStringLiteral("axes");
+const QString kGridLayer = QStringLiteral("grid");
 const QString kHoverLayer = QStringLiteral("hover");
 }  // namespace
 
@@ -29,11 +30,12 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
-    // The axes and the highlight keep a picture of their own above the data and the legends
-    // (which stay clear of the axes: legends stand inset in the plot area): a new highlight
-    // redraws them alone, not the thousands of shapes below.
+    // The grid, and the axes with the highlight, keep pictures of their own, the axes above the
+    // data and the legends (which stay clear of them: legends stand inset in the plot area): a
+    // new highlight, which moves a tick, redraws them alone, not the thousands of shapes.
     plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("legend"), QCustomPlot::limAbove);
     plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
+    plot_->layer(kGridLayer)->setMode(QCPLayer::lmBuffered);
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this, &ChartView::on_mouse_move);
     plot_->installEventFilter(this);
@@ -259,7 +261,8 @@ void ChartView::show_highlight(std::optional<int> index, double label_font_pt) {
         plot_->replot();  // room for the arrow came or went: the layout changes
         return;
     }
-    plot_->axisRect()->update(QCPLayoutElement::upPreparation);  // the tick labels, the highlighted one left out
+    plot_->axisRect()->update(QCPLayoutElement::upPreparation);  // the ticks again: the highlighted one has its own
+    plot_->layer(kGridLayer)->replot();
     plot_->layer(kFrameLayer)->replot();
 }
 

@@ -83,7 +83,7 @@ PixelCanvas::~PixelCanvas() {
     if (painter_) end();
 }
 
-bool PixelCanvas::begin(QCPPainter* painter, const QRect& area) {
+bool PixelCanvas::begin(QCPPainter* painter, QRect area) {
     if (picture_in_use || !painter || !painter->isActive() || !painter->device() || area.isEmpty()) return false;
     if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching)) return false;
     if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster) return false;
@@ -91,6 +91,9 @@ bool PixelCanvas::begin(QCPPainter* painter, const QRect& area) {
     if (painter->worldTransform().type() > QTransform::TxTranslate || painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter->opacity() < 1.0)
         return false;
+    // QCustomPlot clips a layerable to its clip rect raised by one pixel: the picture covers both,
+    // and the painter's clip trims it when it goes on.
+    area = area.adjusted(0, -1, 0, 0);
     ratio_ = painter->device()->devicePixelRatioF();
     shift_ = QPointF(painter->worldTransform().dx(), painter->worldTransform().dy());
     area_ = QRect(int(std::lround(area.x() * ratio_)), int(std::lround(area.y() * ratio_)),

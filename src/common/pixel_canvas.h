@@ -55,7 +55,7 @@ public:
     PixelCanvas& operator=(const PixelCanvas&) = delete;
     ~PixelCanvas();
 
-    bool begin(QCPPainter* painter, const QRect& area);
+    bool begin(QCPPainter* painter, QRect area);
     // Device pixels per logical pixel of the painter.
     qreal ratio() const { return ratio_; }
     // The device pixel of a logical position (as the painter would place it, shift included),
