@@ -21,20 +21,7 @@ QImage& shared_picture() {
 }
 thread_local bool picture_in_use = false;
 
-// x * a / 255 on each of the four channels, rounded.
-inline quint32 scale_channels(quint32 x, quint32 a) {
-    quint32 rb = (x & 0x00ff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
-    quint32 ag = ((x >> 8) & 0x00ff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// Premultiplied "source over".
-inline quint32 over(quint32 src, quint32 dst) {
-    const quint32 rest = 255 - (src >> 24);
-    return rest == 0 ? src : src + scale_channels(dst, rest);
-}
+inline quint32 over(quint32 src, quint32 dst) { return premultiplied_over(src, dst); }
 
 // dst[i] = src[i] over dst[i] for n pixels.
 inline void over_span(const quint32* src, quint32* dst, int n) {

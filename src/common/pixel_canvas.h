@@ -24,6 +24,17 @@ struct LinearMap {
     double operator()(double c) const { return origin + (c - lower) * scale; }
 };
 
+// Premultiplied ARGB "source over", rounded as QPainter rounds.
+inline quint32 premultiplied_over(quint32 src, quint32 dst) {
+    const quint32 rest = 255 - (src >> 24);
+    if (rest == 0) return src;
+    quint32 rb = (dst & 0x00ff00ffu) * rest;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    quint32 ag = ((dst >> 8) & 0x00ff00ffu) * rest;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return src + (rb | ag);
+}
+
 // A small picture kept as its visible pixels only (premultiplied ARGB), in device pixels.
 class Sprite {
 public:

@@ -192,6 +192,15 @@ void SegmentCurve::draw_upright_dashes(QCPPainter* painter, const QVector<QLineF
     DashRun runs[2];
     for (int up = 0; up < 2; ++up)
         if (need[up] > 0 && need[up] <= kLongestDashRun) runs[up] = dash_run(mPen, need[up], frac_y, up == 1);
+    // Zoomed out, a pixel column holds several lines from the same first row (the lead-ins all
+    // start at the bottom): the rows they share are painted once, in the colour of the dash laid
+    // on itself as many times as lines pass there.
+    struct Piece {
+        int column, from, seen;
+        bool up;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(std::size_t(dashes.size()));
     for (const QLineF& l : dashes) {
         const bool up = l.p2().y() < l.p1().y();
         const DashRun& run = runs[up];
@@ -202,7 +211,35 @@ void SegmentCurve::draw_upright_dashes(QCPPainter* painter, const QVector<QLineF
             rest->append(l);
             continue;
         }
-        canvas.blend_run(canvas.device_x(std::floor(l.p1().x())) + run.column_offset, from, up ? -1 : 1, run.pixels.data(), seen);
+        pieces.push_back({canvas.device_x(std::floor(l.p1().x())) + run.column_offset, from, seen, up});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        if (a.column != b.column) return a.column < b.column;
+        if (a.up != b.up) return a.up < b.up;
+        if (a.from != b.from) return a.from < b.from;
+        return a.seen > b.seen;
+    });
+    std::vector<std::vector<quint32>> stacked[2];  // [up][k - 1]: the dash laid on itself k times
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].column == pieces[i].column && pieces[j].up == pieces[i].up &&
+               pieces[j].from == pieces[i].from)
+            ++j;
+        const Piece& p = pieces[i];
+        const std::vector<quint32>& one = runs[p.up].pixels;
+        auto& layers = stacked[p.up];
+        while (layers.size() < j - i) {
+            std::vector<quint32> next(one.size());
+            for (std::size_t t = 0; t < one.size(); ++t) next[t] = layers.empty() ? one[t] : premultiplied_over(one[t], layers.back()[t]);
+            layers.push_back(std::move(next));
+        }
+        // Lines longest first: rows [seen of line k+1, seen of line k) have k lines over them.
+        const int step = p.up ? -1 : 1;
+        for (std::size_t k = j - i; k >= 1; --k) {
+            const int t0 = k < j - i ? pieces[i + k].seen : 0, t1 = pieces[i + k - 1].seen;
+            if (t1 > t0) canvas.blend_run(p.column, p.from + step * t0, step, layers[k - 1].data() + t0, t1 - t0);
+        }
+        i = j;
     }
 }
 
