@@ -10,7 +10,6 @@ namespace {
 const QString kMarksLayer = QStringLiteral("marks");
 const QString kFrameLayer = QStringLiteral("axes");
 const QString kGridLayer = QStringLiteral("grid");
-const QString kHoverLayer = QStringLiteral("hover");
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
@@ -30,19 +29,23 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
-    // The grid, and the axes with the highlight, keep pictures of their own, the axes above the
-    // data and the legends (which stay clear of them: legends stand inset in the plot area): a
-    // new highlight, which moves a tick, redraws them alone, not the thousands of shapes.
-    plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("legend"), QCustomPlot::limAbove);
-    plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
+    // Three pictures, each layer redrawn only with its picture: the grid at the bottom; the data,
+    // the legends and the zoom box; on top the axes with the highlight and the hover tip (the
+    // legends stand inset in the plot area, clear of the axes). A new highlight, which moves a
+    // tick and its grid line, and a hover tip redraw the grid and the top picture alone, not
+    // the thousands of shapes. Every picture costs a fill and a copy on every redraw: no more.
+    plot_->moveLayer(plot_->layer(kGridLayer), plot_->layer("background"), QCustomPlot::limBelow);
+    plot_->moveLayer(plot_->layer("overlay"), plot_->layer("legend"), QCustomPlot::limAbove);
+    plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("overlay"), QCustomPlot::limAbove);
     plot_->layer(kGridLayer)->setMode(QCPLayer::lmBuffered);
+    plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this, &ChartView::on_mouse_move);
     plot_->installEventFilter(this);
 
     highlight_ = new HighlightOverlay(plot_->xAxis, kFrameLayer);
     marks_ = new TextMarks(plot_->xAxis, plot_->yAxis, kMarksLayer);
-    tip_ = std::make_unique<HoverTip>(plot_, kHoverLayer);
+    tip_ = std::make_unique<HoverTip>(plot_, kFrameLayer);
     apply_theme(theme_);
     clear();
 }
@@ -73,7 +76,7 @@ void ChartView::clear() {
     legends_.clear();
     plot_->clearPlottables();
     plot_->clearItems();
-    tip_ = std::make_unique<HoverTip>(plot_, kHoverLayer);
+    tip_ = std::make_unique<HoverTip>(plot_, kFrameLayer);
     marks_->clear();
     highlight_->clear();
     plot_->axisRect()->setMinimumMargins(QMargins(0, 0, 0, 0));
