@@ -113,8 +113,14 @@ void SegmentCurve::draw(QCPPainter* painter) {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const bool dash_rows = !solid && !vector && !painter->antialiasing() && dpr == 1.0 && pen.style() != Qt::NoPen &&
                            pen.widthF() <= 1 && key_horizontal;
-    QVector<QLineF> lines, upright_dashes;
-    QVector<QRect> rects[2];  // horizontal, vertical
+    // Kept between drawings: no allocation per redraw.
+    QVector<QLineF>& lines = lines_;
+    QVector<QLineF>& upright_dashes = dashes_;
+    QVector<QRect>* rects = rects_;  // horizontal, vertical
+    lines.clear();
+    upright_dashes.clear();
+    rects[0].clear();
+    rects[1].clear();
     QPointF prev;
     bool have_prev = false;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {

@@ -1,7 +1,6 @@
 #include "common/text_marks.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::chart {
@@ -46,6 +45,32 @@ void TextMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const {
 QRect TextMarks::clipRect() const {
     if (key_ && key_->axisRect()) return key_->axisRect()->rect();
     return QCPLayerable::clipRect();
+}
+
+void TextMarks::start_drawing() {
+    std::size_t size = 1024;
+    while (size < 2 * marks_.size()) size *= 2;
+    if (seen_keys_.size() != size) {
+        seen_keys_.assign(size, 0);
+        seen_stamp_.assign(size, 0);
+        stamp_ = 0;
+    }
+    if (++stamp_ == 0) {  // wrapped: every slot free again
+        std::fill(seen_stamp_.begin(), seen_stamp_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
+bool TextMarks::first_time(quint64 key) {
+    const std::size_t mask = seen_keys_.size() - 1;
+    std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (seen_stamp_[i] == stamp_) {
+        if (seen_keys_[i] == key) return false;
+        i = (i + 1) & mask;
+    }
+    seen_stamp_[i] = stamp_;
+    seen_keys_[i] = key;
+    return true;
 }
 
 const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
@@ -94,8 +119,7 @@ void TextMarks::draw(QCPPainter* painter) {
     const LinearMap mk(key_), mv(value_);
     shown_.clear();
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
-    QSet<quint64> drawn;
-    drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
+    start_drawing();
     int current_style = -1;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         const Mark& m = marks_[i];
@@ -104,8 +128,7 @@ void TextMarks::draw(QCPPainter* painter) {
         if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
         const quint64 where = (quint64(quint16(std::lround(p.x()))) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
-        if (drawn.contains(where)) continue;
-        drawn.insert(where);
+        if (!first_time(where)) continue;
         const Style& s = styles_[std::size_t(m.style)];
         if (vector) {
             if (m.style != current_style) {

@@ -50,6 +50,13 @@ private:
         double width;
     };
     const Glyphs& glyphs(std::size_t mark, qreal dpr);
+    // The places drawn on in one drawing (position, style and text of a mark), as an open
+    // hash table whose slots count as free unless stamped with this drawing's number.
+    void start_drawing();
+    bool first_time(quint64 place);
+    std::vector<quint64> seen_keys_;
+    std::vector<quint32> seen_stamp_;
+    quint32 stamp_ = 0;
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
     std::vector<Mark> marks_;
