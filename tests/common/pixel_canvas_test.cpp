@@ -26,16 +26,18 @@ int differing(const QImage& a, const QImage& b, int tolerance) {
     return n;
 }
 
-QImage backdrop() {
-    QImage img(160, 90, QImage::Format_ARGB32_Premultiplied);
+QImage backdrop(qreal dpr = 1) {
+    QImage img(QSize(160, 90) * dpr, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x, 255 - y * 2, (x * y) % 256));
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x % 256, 255 - y % 128 * 2, (x * y) % 256));
+    img.setDevicePixelRatio(dpr);
     return img;
 }
 
 // A sprite of every kind of pixel: opaque, half transparent, faint and empty.
-QImage sprite_picture() {
-    QImage s(9, 7, QImage::Format_ARGB32_Premultiplied);
+QImage sprite_picture(qreal dpr = 1) {
+    QImage s(QSize(9, 7) * dpr, QImage::Format_ARGB32_Premultiplied);
+    s.setDevicePixelRatio(dpr);
     s.fill(Qt::transparent);
     QPainter p(&s);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -46,13 +48,18 @@ QImage sprite_picture() {
 }
 
 TEST(PixelCanvas, BlendsSpritesAndRunsAsQPainterDoes) {
-    const QImage picture = sprite_picture();
-    const Sprite sprite(picture);
     const QRect area(10, 8, 130, 70);
-    struct Case { const char* what; bool shifted; };  // QCPPainter shifts by half a pixel while antialiasing
-    for (const Case& k : {Case{"plain", false}, Case{"shifted", true}}) {
+    struct Case {
+        const char* what;
+        bool shifted;  // QCPPainter shifts by half a pixel while antialiasing
+        qreal dpr;     // device pixels per logical pixel
+    };
+    for (const Case& k : {Case{"plain", false, 1}, Case{"shifted", true, 1}, Case{"high density", true, 2}}) {
+        const QImage picture = sprite_picture(k.dpr);
+        const Sprite sprite(picture);
         const QPointF corners[] = {{20, 20}, {21, 20}, {8, 5}, {135, 74}, {60, 40}, {60, 40}, {-30, 10}};
-        QImage fast = backdrop(), slow = backdrop();
+        QImage fast = backdrop(k.dpr), slow = backdrop(k.dpr);
+        const bool runs = k.dpr == 1;  // thin dashed lines take this way only at one device pixel a pixel
         {
             QCPPainter p(&fast);
             p.setClipRect(area);
@@ -63,8 +70,10 @@ TEST(PixelCanvas, BlendsSpritesAndRunsAsQPainterDoes) {
             EXPECT_FALSE(nested.begin(&p, area)) << "one picture at a time";
             for (const QPointF& c : corners) canvas.blend(sprite, canvas.device_x(c.x()), canvas.device_y(c.y()));
             const quint32 run[] = {0x80400000u, 0, 0xff00ff00u, 0x20202020u};
-            canvas.blend_run(canvas.device_x(100), canvas.device_y(12), 1, run, 4);
-            canvas.blend_run(canvas.device_x(101), canvas.device_y(78), -1, run, 4);  // its first row falls outside
+            if (runs) {
+                canvas.blend_run(canvas.device_x(100), canvas.device_y(12), 1, run, 4);
+                canvas.blend_run(canvas.device_x(101), canvas.device_y(78), -1, run, 4);  // its first row falls outside
+            }
         }
         {
             QCPPainter p(&slow);
@@ -73,7 +82,7 @@ TEST(PixelCanvas, BlendsSpritesAndRunsAsQPainterDoes) {
             for (const QPointF& c : corners) p.drawImage(c, picture);
             p.QPainter::setRenderHint(QPainter::Antialiasing, false);  // whole pixels, the shift kept
             const QRgb run[] = {qRgba(0x80, 0, 0, 0x80), 0, qRgba(0, 0xff, 0, 0xff), qRgba(0xff, 0xff, 0xff, 0x20)};
-            for (int t = 0; t < 4; ++t) {
+            for (int t = 0; t < 4 && runs; ++t) {
                 if (run[t] == 0) continue;
                 p.fillRect(QRectF(100, 12 + t, 1, 1), QColor::fromRgba(run[t]));
                 p.fillRect(QRectF(101, 78 - t, 1, 1), QColor::fromRgba(run[t]));
