@@ -1,6 +1,7 @@
 // Times the redraws of an enrollment chart of 5,000 patients: building it, then panning,
-// zooming, changing the highlight and answering hover. Target: every redraw within 33 ms (30 frames
-// a second).
+// zooming, changing the highlight and answering hover. Target: pan, zoom, highlight and the
+// full-view replot within 33 ms (30 frames a second). A new highlight redraws only the grid and
+// the axes (ChartView::show_highlight), as the curve window's search does at the full view.
 //   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats]
 #include <QApplication>
 #include <QElapsedTimer>

@@ -258,6 +258,7 @@ void ChartView::set_highlight(std::optional<int> index, double label_font_pt) {
 }
 
 void ChartView::show_highlight(std::optional<int> index, double label_font_pt) {
+    tip_->hide();  // as a drawing from scratch leaves it
     const QMargins before = plot_->axisRect()->minimumMargins();
     set_highlight(index, label_font_pt);
     if (plot_->axisRect()->minimumMargins() != before) {

@@ -188,6 +188,29 @@ TEST(CurvaApp, SearchHighlightsOrReports) {
     EXPECT_FALSE(w.app.highlight_idx());
     EXPECT_EQ(d->boxes.size(), 1u);
 
+    // At the full view a search only moves the highlight: the same picture as drawing again.
+    chart::ChartView* c = w.app.chart();
+    QCPAbstractPlottable* drawn = c->plot()->plottable(0);
+    w.app.search_entry()->setText(QString::fromStdString(e.patients[2].code_text));
+    w.app.search_code();
+    EXPECT_EQ(c->plot()->plottable(0), drawn);
+    EXPECT_EQ(c->highlight().value_or(-1), 2);
+    const QImage moved = c->plot()->grab().toImage();
+    w.app.draw_plot();
+    EXPECT_EQ(c->plot()->grab().toImage(), moved);
+
+    // Zoomed in, a search draws again, back at the full view, as it always did.
+    const QCPRange full = c->x_axis()->range();
+    c->x_axis()->setRange(1, 3);
+    c->nav_bar()->record_view();
+    drawn = c->plot()->plottable(0);
+    w.app.search_entry()->setText(QString::fromStdString(e.patients[1].code_text));
+    w.app.search_code();
+    EXPECT_NE(c->plot()->plottable(0), drawn);
+    EXPECT_EQ(c->x_axis()->range(), full);
+    EXPECT_FALSE(c->nav_bar()->can_back());
+    EXPECT_EQ(c->highlight().value_or(-1), 1);
+
     // A new load clears the highlight.
     w.app.search_entry()->setText(QString::fromStdString(e.patients[0].code_text));
     w.app.search_code();
@@ -372,6 +395,13 @@ TEST(CurvaApp, TtdRunOpensResultsAndExportsTheSheet) {
     EXPECT_EQ(r->plot()->graph(0)->dataCount(), reached);
     EXPECT_TRUE(w.legend_names().contains("Punto xKM"));
     w.screenshot(&w.root, "curva_xkm.png");
+    {  // a search draws the chart again, without the line, as it always did
+        w.app.search_entry()->setText(QString::fromStdString(w.app.enrollment()->patients[0].code_text));
+        w.app.search_code();
+        EXPECT_FALSE(w.legend_names().contains("Punto xKM"));
+        EXPECT_EQ(w.app.highlight_idx().value_or(99), 0u);
+        add_xkm_line(*w.app.chart(), EnrollmentChart{}, xkm.puntoxKM, w.app.enrollment()->patients.size());
+    }
     w.screenshot(r, "ttd_results.png");
 
     // Export: cancel, then write and open.
