@@ -149,27 +149,34 @@ TEST(PixelCanvas, DashedLeadInsLookAsQPainterDrawsThem) {
     EXPECT_LE(differing(fast, slow, 3), fast.width() * fast.height() / 1000);  // a line end here and there
 }
 
-TEST(ChartViewHighlight, ANewHighlightRedrawsOnlyTheFrameAndLooksLikeAFullRedraw) {
-    Crowded c;
-    auto* counter = new DrawCounter(c.view.plot(), QStringLiteral("main"));
-    c.view.set_highlight(100);
-    c.view.replot();
-    const int after_full = counter->draws;
+TEST(ChartViewHighlight, ANewHighlightRedrawsAsLittleAsItCanAndLooksLikeAFullRedraw) {
+    struct Case {
+        const char* what;
+        bool grid;         // grid lines on the category axis: the highlight's own tick moves one
+        bool data_redrawn;
+    };
+    for (const Case& k : {Case{"no grid", false, false}, Case{"grid", true, true}}) {
+        Crowded c;
+        c.view.x_axis()->grid()->setVisible(k.grid);
+        auto* counter = new DrawCounter(c.view.plot(), QStringLiteral("main"));
+        c.view.set_highlight(100);
+        c.view.replot();
+        const int after_full = counter->draws;
 
-    c.view.show_highlight(2500);
-    QApplication::processEvents();
-    EXPECT_EQ(counter->draws, after_full) << "the data were drawn again";
-    EXPECT_EQ(c.view.highlight().value_or(-1), 2500);
-    const QImage fast = c.picture();
+        c.view.show_highlight(2500);
+        QApplication::processEvents();
+        EXPECT_EQ(counter->draws > after_full, k.data_redrawn) << k.what;
+        EXPECT_EQ(c.view.highlight().value_or(-1), 2500);
+        const QImage fast = c.picture();
+        c.view.replot();
+        EXPECT_EQ(differing(fast, c.picture(), 0), 0) << k.what;
 
-    c.view.replot();
-    EXPECT_GT(counter->draws, after_full);
-    EXPECT_EQ(differing(fast, c.picture(), 0), 0);
-
-    // Clearing it changes the room above the plot: a full redraw.
-    c.view.show_highlight(std::nullopt);
-    EXPECT_GT(counter->draws, after_full + 1);
-    EXPECT_FALSE(c.view.highlight());
+        // Clearing it changes the room above the plot: a full redraw.
+        const int before_clear = counter->draws;
+        c.view.show_highlight(std::nullopt);
+        EXPECT_GT(counter->draws, before_clear) << k.what;
+        EXPECT_FALSE(c.view.highlight());
+    }
 }
 
 }  // namespace

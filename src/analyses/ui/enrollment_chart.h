@@ -21,8 +21,8 @@ struct EnrollmentChart {
 EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
                                 std::optional<std::size_t> highlight);
 
-// Moves the highlight on a chart that draw_enrollment drew, redrawing only the axes and the grid
-// when the layout stays: the same picture as drawing it again with that highlight.
+// Moves the highlight on a chart that draw_enrollment drew, without building it again: the same
+// picture as drawing it again with that highlight (ChartView::show_highlight).
 void show_enrollment_highlight(chart::ChartView& view, std::optional<std::size_t> highlight);
 
 // "Code: {code}\nStart: {yyyy-mm-dd}\nEnd: {yyyy-mm-dd}".
