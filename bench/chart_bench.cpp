@@ -1,5 +1,7 @@
 // Times the redraws of an enrollment chart of 5,000 patients: building it, then panning,
-// zooming, changing the highlight and answering hover. Target: every redraw under 100 ms.
+// zooming, changing the highlight and answering hover. Target: pan, zoom, highlight and the
+// full-view replot within 33 ms (30 frames a second). A new highlight redraws only the grid and
+// the axes (ChartView::show_highlight), as the curve window's search does at the full view.
 //   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,9 +75,17 @@ int main(int argc, char** argv) {
         plot->repaint();
     }));
     report("highlight another patient", time_it(repeats, [&](int r) {
-        view.set_highlight((r * 997) % n);
-        redraw();
+        view.show_highlight((r * 997) % n);
+        plot->repaint();
     }));
+    // The curve window draws a grid line at every labelled patient: the highlight's own tick moves
+    // one, and the whole plot is drawn again (nothing is built again).
+    view.x_axis()->grid()->setVisible(true);
+    report("highlight, grid on the patients", time_it(repeats, [&](int r) {
+        view.show_highlight((r * 991) % n);
+        plot->repaint();
+    }));
+    view.x_axis()->grid()->setVisible(false);
     // What each part costs: the full-view replot with that part hidden.
     view.nav_bar()->home();
     const double full = time_it(repeats, [&](int) { redraw(); }).median;

@@ -1,7 +1,8 @@
 #pragma once
 // The enrollment curve as an interactive HTML chart: one floating bar per dispensing interval
 // on a date axis, the lead-in lines, the enrollment curve, the last dispensings and the
-// observed span of each patient on a secondary axis.
+// observed span of each patient on a secondary axis. The lead-ins form one trace and the bars
+// one trace per palette colour.
 #include "analyses/enrollment_model.h"
 #include "common/html_figure.h"
 

@@ -8,8 +8,8 @@ namespace corvane::chart {
 
 namespace {
 const QString kMarksLayer = QStringLiteral("marks");
-const QString kHighlightLayer = QStringLiteral("highlight");
-const QString kHoverLayer = QStringLiteral("hover");
+const QString kFrameLayer = QStringLiteral("axes");
+const QString kGridLayer = QStringLiteral("grid");
 }  // namespace
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
@@ -29,14 +29,22 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
-    plot_->addLayer(kHighlightLayer, plot_->layer("legend"), QCustomPlot::limAbove);
+    // Two pictures: the grid, the data, the legends and the zoom box; above them the axes with
+    // the highlight and the hover tip (the legends stand inset in the plot area, clear of the
+    // axes). A hover tip, and a new highlight where no grid line follows the ticks, redraw the
+    // top picture alone, not the thousands of shapes. Every picture costs a fill and a copy of
+    // the whole plot on every redraw: no more than these two.
+    plot_->moveLayer(plot_->layer(kGridLayer), plot_->layer("background"), QCustomPlot::limBelow);
+    plot_->moveLayer(plot_->layer("overlay"), plot_->layer("legend"), QCustomPlot::limAbove);
+    plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("overlay"), QCustomPlot::limAbove);
+    plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this, &ChartView::on_mouse_move);
     plot_->installEventFilter(this);
 
-    highlight_ = new HighlightOverlay(plot_->xAxis, kHighlightLayer);
+    highlight_ = new HighlightOverlay(plot_->xAxis, kFrameLayer);
     marks_ = new TextMarks(plot_->xAxis, plot_->yAxis, kMarksLayer);
-    tip_ = std::make_unique<HoverTip>(plot_, kHoverLayer);
+    tip_ = std::make_unique<HoverTip>(plot_, kFrameLayer);
     apply_theme(theme_);
     clear();
 }
@@ -67,7 +75,7 @@ void ChartView::clear() {
     legends_.clear();
     plot_->clearPlottables();
     plot_->clearItems();
-    tip_ = std::make_unique<HoverTip>(plot_, kHoverLayer);
+    tip_ = std::make_unique<HoverTip>(plot_, kFrameLayer);
     marks_->clear();
     highlight_->clear();
     plot_->axisRect()->setMinimumMargins(QMargins(0, 0, 0, 0));
@@ -246,6 +254,20 @@ void ChartView::set_highlight(std::optional<int> index, double label_font_pt) {
     // Room above the plot area for the arrow (a twentieth of the plot height) and its head.
     const int top = int(std::ceil(HighlightOverlay::kArrowShare * plot_->height())) + 8;
     plot_->axisRect()->setMinimumMargins(QMargins(0, top, 0, 0));
+}
+
+void ChartView::show_highlight(std::optional<int> index, double label_font_pt) {
+    tip_->hide();  // as a drawing from scratch leaves it
+    const QMargins before = plot_->axisRect()->minimumMargins();
+    set_highlight(index, label_font_pt);
+    // The highlighted position has a tick of its own: with a grid on that axis, a grid line moves
+    // in the picture below; a new room above the plot area changes the layout.
+    if (plot_->axisRect()->minimumMargins() != before || plot_->xAxis->grid()->visible()) {
+        plot_->replot();
+        return;
+    }
+    plot_->axisRect()->update(QCPLayoutElement::upPreparation);  // the ticks again: the highlighted one has its own
+    plot_->layer(kFrameLayer)->replot();
 }
 
 std::optional<int> ChartView::highlight() const {

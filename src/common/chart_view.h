@@ -88,6 +88,10 @@ public:
     // Marks one position of the bottom category axis: red arrow above the plot area and red
     // bold tick label (label_font_pt, negative: the axis's size). nullopt removes it.
     void set_highlight(std::optional<int> index, double label_font_pt = -1);
+    // The same, redrawn at once: only the axes, the highlight and the hover tip when the layout
+    // stays and no grid line follows the bottom axis's ticks; otherwise the whole plot (what is
+    // drawn stays: nothing is built again).
+    void show_highlight(std::optional<int> index, double label_font_pt = -1);
     std::optional<int> highlight() const;
     HighlightOverlay* highlight_overlay() const { return highlight_; }
 

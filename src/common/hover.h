@@ -65,8 +65,8 @@ private:
     double radius_;
 };
 
-// The hover annotation: a pale box with the text next to the shape it describes, on a layer of
-// its own so that showing or moving it does not redraw the chart.
+// The hover annotation: a pale box with the text next to the shape it describes, on a buffered
+// layer (made so if needed) so that showing or moving it redraws that layer only, not the chart.
 class HoverTip {
 public:
     HoverTip(QCustomPlot* plot, const QString& layer);

@@ -74,17 +74,28 @@ void MarkerGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const int extent = int(std::ceil(size_)) + 6;
-    if (sprite_.isNull() || sprite_dpr_ != dpr) {
-        sprite_ = QPixmap(QSize(extent, extent) * dpr);
-        sprite_.setDevicePixelRatio(dpr);
-        sprite_.fill(Qt::transparent);
-        QPainter sp(&sprite_);
-        sp.setRenderHint(QPainter::Antialiasing, true);
-        paint_one(&sp, QPointF(extent / 2.0, extent / 2.0));
+    if (picture_.isNull() || sprite_dpr_ != dpr) {
+        picture_ = QImage(QSize(extent, extent) * dpr, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        {
+            QPainter sp(&picture_);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            paint_one(&sp, QPointF(extent / 2.0, extent / 2.0));
+        }
+        sprite_ = Sprite(picture_);
         sprite_dpr_ = dpr;
     }
     const QPointF offset(extent / 2.0, extent / 2.0);
-    for (const QPointF& p : scatters) painter->drawPixmap(QPointF(std::round(p.x()), std::round(p.y())) - offset, sprite_);
+    PixelCanvas canvas;
+    if (std::size_t(scatters.size()) >= PixelCanvas::kWorthFrom && canvas.begin(painter, clipRect())) {
+        for (const QPointF& p : scatters) {
+            const QPointF corner = QPointF(std::round(p.x()), std::round(p.y())) - offset;
+            canvas.blend(sprite_, canvas.device_x(corner.x()), canvas.device_y(corner.y()));
+        }
+        return;
+    }
+    for (const QPointF& p : scatters) painter->drawImage(QPointF(std::round(p.x()), std::round(p.y())) - offset, picture_);
 }
 
 }  // namespace corvane::chart

@@ -5,6 +5,8 @@
 // to PDF draw true vector shapes.
 #include <qcustomplot.h>
 
+#include "common/pixel_canvas.h"
+
 namespace corvane::chart {
 
 enum class MarkerShape { Circle, Square, TriangleDown, TriangleUp, HorizontalDash, Cross };
@@ -25,7 +27,8 @@ private:
     MarkerShape shape_;
     double size_;
     QColor colour_;
-    mutable QPixmap sprite_;
+    mutable QImage picture_;  // one marker, drawn once
+    mutable Sprite sprite_;   // its visible pixels
     mutable qreal sprite_dpr_ = 0;
 };
 

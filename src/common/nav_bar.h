@@ -39,6 +39,8 @@ public:
     void forward();
     bool can_back() const { return at_ > 0; }
     bool can_forward() const { return at_ + 1 < int(history_.size()); }
+    // At the full view with no history besides it: as set_home() left it.
+    bool at_fresh_home() const { return history_.size() == 1 && current_view() == history_.front(); }
 
     void set_mode(Mode m);
     Mode mode() const { return mode_; }

@@ -5,22 +5,87 @@
 #include <limits>
 
 #include "common/hover.h"
+#include "common/pixel_canvas.h"
 
 namespace corvane::chart {
 
 namespace {
 
-// coordToPixel of a linear axis as offset + coord * scale, without a call per point.
-struct LinearMap {
-    double lower, origin, scale;
-    explicit LinearMap(const QCPAxis* a) {
-        const QCPRange r = a->range();
-        lower = r.lower;
-        origin = a->coordToPixel(r.lower);
-        scale = (a->coordToPixel(r.upper) - origin) / (r.upper - r.lower);
+// std::lround without a library call (ties away from zero).
+inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
+
+// Opaque upright rectangles of one colour that overlap or touch in one column become one: the
+// same pixels, fewer fills (zoomed out, a pixel column holds several patients). Rectangles come
+// in data order, so those of one column are neighbours.
+void merge_columns(QVector<QRect>& rects) {
+    qsizetype out = 0;
+    for (qsizetype from = 0; from < rects.size();) {
+        qsizetype to = from + 1;
+        while (to < rects.size() && rects[to].x() == rects[from].x() && rects[to].width() == rects[from].width()) ++to;
+        std::sort(rects.begin() + from, rects.begin() + to, [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+        QRect current = rects[from];
+        for (qsizetype i = from + 1; i < to; ++i) {
+            const QRect& r = rects[i];
+            if (r.y() <= current.y() + current.height()) {
+                current.setBottom(std::max(current.bottom(), r.bottom()));
+            } else {
+                rects[out++] = current;
+                current = r;
+            }
+        }
+        rects[out++] = current;
+        from = to;
     }
-    double operator()(double c) const { return origin + (c - lower) * scale; }
+    rects.resize(out);
+}
+
+// Longest thin dashed line painted pixel by pixel; longer ones (far zoomed in) go to QPainter.
+constexpr int kLongestDashRun = 1 << 15;
+
+// What QPainter paints for a thin dashed line, row by row from its first point: drawn once by
+// QPainter itself into a strip, so the dashes are exactly its own. Every line that starts at
+// the same fraction of a pixel gets the same rows; one drawing serves them all.
+struct DashRun {
+    std::vector<quint32> pixels;  // pixels[t]: t rows from the first point
+    int row_offset = 0;           // first row minus floor(first point's y)
+    int column_offset = 0;        // column minus floor(x)
 };
+
+DashRun dash_run(const QPen& pen, int length, double frac_y, bool upward) {
+    DashRun run;
+    QImage strip(3, length + 4, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(0);
+    const QPointF near_end(1.5, (upward ? length + 2 : 1) + frac_y);
+    const QPointF far_end(1.5, near_end.y() + (upward ? -length : length));
+    {
+        QPainter sp(&strip);
+        sp.setRenderHint(QPainter::Antialiasing, false);
+        sp.setPen(pen);
+        sp.drawLine(near_end, far_end);
+    }
+    int column = 1, most = -1;
+    for (int c = 0; c < strip.width(); ++c) {
+        int n = 0;
+        for (int y = 0; y < strip.height(); ++y) n += strip.pixel(c, y) != 0;
+        if (n > most) most = n, column = c;
+    }
+    int first = -1;
+    for (int i = 0; i < strip.height(); ++i) {
+        const int y = upward ? strip.height() - 1 - i : i;
+        if (strip.pixel(column, y) != 0) {
+            first = y;
+            break;
+        }
+    }
+    if (first < 0) return run;
+    run.row_offset = first - int(std::floor(near_end.y()));
+    run.column_offset = column - 1;
+    const int rows = upward ? first + 1 : strip.height() - first;
+    run.pixels.resize(std::size_t(rows));
+    for (int t = 0; t < rows; ++t)
+        run.pixels[std::size_t(t)] = reinterpret_cast<const quint32*>(strip.constScanLine(upward ? first - t : first + t))[column];
+    return run;
+}
 
 }  // namespace
 
@@ -44,12 +109,22 @@ void SegmentCurve::draw(QCPPainter* painter) {
     const int thick = std::max(1, int(std::lround(pen.widthF())));
     const double cap = solid && pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0;
 
-    QVector<QLineF> lines;
-    QVector<QRect> rects[2];  // horizontal, vertical
+    // Thin dashed upright lines on screen: painted row by row (QPainter dashes each line anew).
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const bool dash_rows = !solid && !vector && !painter->antialiasing() && dpr == 1.0 && pen.style() != Qt::NoPen &&
+                           pen.widthF() <= 1 && key_horizontal;
+    // Kept between drawings: no allocation per redraw.
+    QVector<QLineF>& lines = lines_;
+    QVector<QLineF>& upright_dashes = dashes_;
+    QVector<QRect>* rects = rects_;  // horizontal, vertical
+    lines.clear();
+    upright_dashes.clear();
+    rects[0].clear();
+    rects[1].clear();
     QPointF prev;
     bool have_prev = false;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
-        if (!qIsFinite(it->key) || !qIsFinite(it->value)) {
+        if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
             have_prev = false;
             continue;
         }
@@ -65,13 +140,15 @@ void SegmentCurve::draw(QCPPainter* painter) {
                 if (as_rects && a.x() == b.x()) {
                     const double top = std::max(std::min(a.y(), b.y()) - cap, clip.top());
                     const double bottom = std::min(std::max(a.y(), b.y()) + cap, clip.bottom());
-                    const int x0 = int(std::lround(a.x() - thick / 2.0)), y0 = int(std::lround(top)), y1 = int(std::lround(bottom));
+                    const int x0 = round_px(a.x() - thick / 2.0), y0 = round_px(top), y1 = round_px(bottom);
                     if (y1 > y0) rects[1].append(QRect(x0, y0, thick, y1 - y0));
                 } else if (as_rects && a.y() == b.y()) {
                     const double left = std::max(std::min(a.x(), b.x()) - cap, clip.left());
                     const double right = std::min(std::max(a.x(), b.x()) + cap, clip.right());
-                    const int y0 = int(std::lround(a.y() - thick / 2.0)), x0 = int(std::lround(left)), x1 = int(std::lround(right));
+                    const int y0 = round_px(a.y() - thick / 2.0), x0 = round_px(left), x1 = round_px(right);
                     if (x1 > x0) rects[0].append(QRect(x0, y0, x1 - x0, thick));
+                } else if (dash_rows && a.x() == b.x() && a.y() != b.y()) {
+                    upright_dashes.append(QLineF(a, b));
                 } else {
                     lines.append(QLineF(a, b));
                 }
@@ -80,6 +157,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
         prev = p;
         have_prev = true;
     }
+    if (pen.color().alpha() == 255 && pen.brush().style() == Qt::SolidPattern) merge_columns(rects[1]);
     for (int v = 0; v < 2; ++v) {
         if (rects[v].isEmpty()) continue;
         painter->save();
@@ -88,10 +166,86 @@ void SegmentCurve::draw(QCPPainter* painter) {
         painter->drawRects(rects[v]);
         painter->restore();
     }
+    if (!upright_dashes.isEmpty()) draw_upright_dashes(painter, upright_dashes, &lines);
     if (!lines.isEmpty()) {
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawLines(lines);
+    }
+}
+
+void SegmentCurve::draw_upright_dashes(QCPPainter* painter, const QVector<QLineF>& dashes, QVector<QLineF>* rest) const {
+    PixelCanvas canvas;
+    if (std::size_t(dashes.size()) < PixelCanvas::kWorthFrom || !canvas.begin(painter, clipRect())) {
+        *rest += dashes;
+        return;
+    }
+    const int h = canvas.height();
+    // Rows of a line from its first point up to the last one inside the area (0: none inside).
+    const auto rows_seen = [h](int from, int rows, bool up) {
+        const int first = up ? std::max(0, from - (h - 1)) : std::max(0, -from);
+        const int last = up ? std::min(rows - 1, from) : std::min(rows - 1, h - 1 - from);
+        return last >= first ? last + 1 : 0;
+    };
+    const auto rows_of = [](const QLineF& l) { return int(std::ceil(std::abs(l.p2().y() - l.p1().y()))); };
+    const auto first_row = [&canvas](const QLineF& l) { return canvas.device_y(std::floor(l.p1().y())); };
+    int need[2] = {0, 0};  // downward, upward
+    for (const QLineF& l : dashes) {
+        const bool up = l.p2().y() < l.p1().y();
+        need[up] = std::max(need[up], rows_seen(first_row(l) + (up ? 1 : -1), rows_of(l), up));  // a row to spare
+    }
+    const double frac_y = dashes.front().p1().y() - std::floor(dashes.front().p1().y());
+    DashRun runs[2];
+    for (int up = 0; up < 2; ++up)
+        if (need[up] > 0 && need[up] <= kLongestDashRun) runs[up] = dash_run(mPen, need[up], frac_y, up == 1);
+    // Zoomed out, a pixel column holds several lines from the same first row (the lead-ins all
+    // start at the bottom): the rows they share are painted once, in the colour of the dash laid
+    // on itself as many times as lines pass there.
+    struct Piece {
+        int column, from, seen;
+        bool up;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(std::size_t(dashes.size()));
+    for (const QLineF& l : dashes) {
+        const bool up = l.p2().y() < l.p1().y();
+        const DashRun& run = runs[up];
+        const int from = first_row(l) + run.row_offset;
+        const int seen = rows_seen(from, rows_of(l), up);
+        if (seen == 0) continue;  // wholly outside the area
+        if (seen > int(run.pixels.size())) {
+            rest->append(l);
+            continue;
+        }
+        pieces.push_back({canvas.device_x(std::floor(l.p1().x())) + run.column_offset, from, seen, up});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        if (a.column != b.column) return a.column < b.column;
+        if (a.up != b.up) return a.up < b.up;
+        if (a.from != b.from) return a.from < b.from;
+        return a.seen > b.seen;
+    });
+    std::vector<std::vector<quint32>> stacked[2];  // [up][k - 1]: the dash laid on itself k times
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].column == pieces[i].column && pieces[j].up == pieces[i].up &&
+               pieces[j].from == pieces[i].from)
+            ++j;
+        const Piece& p = pieces[i];
+        const std::vector<quint32>& one = runs[p.up].pixels;
+        auto& layers = stacked[p.up];
+        while (layers.size() < j - i) {
+            std::vector<quint32> next(one.size());
+            for (std::size_t t = 0; t < one.size(); ++t) next[t] = layers.empty() ? one[t] : premultiplied_over(one[t], layers.back()[t]);
+            layers.push_back(std::move(next));
+        }
+        // Lines longest first: rows [seen of line k+1, seen of line k) have k lines over them.
+        const int step = p.up ? -1 : 1;
+        for (std::size_t k = j - i; k >= 1; --k) {
+            const int t0 = k < j - i ? pieces[i + k].seen : 0, t1 = pieces[i + k - 1].seen;
+            if (t1 > t0) canvas.blend_run(p.column, p.from + step * t0, step, layers[k - 1].data() + t0, t1 - t0);
+        }
+        i = j;
     }
 }
 

@@ -24,6 +24,12 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+
+private:
+    // Thin dashed upright lines painted row by row; what cannot be is added to rest.
+    void draw_upright_dashes(QCPPainter* painter, const QVector<QLineF>& dashes, QVector<QLineF>* rest) const;
+    QVector<QLineF> lines_, dashes_;  // one drawing's shapes, kept for the next one's room
+    QVector<QRect> rects_[2];
 };
 
 struct LineStyle {

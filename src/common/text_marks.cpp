@@ -1,7 +1,6 @@
 #include "common/text_marks.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::chart {
@@ -27,13 +26,16 @@ void TextMarks::add(int style, double key, double value, const QString& text) {
         id = it.value();
     }
     marks_.push_back({key, value, style, id});
+    glyph_of_mark_.push_back(-1);
 }
 
 void TextMarks::clear() {
     marks_.clear();
     texts_.clear();
     text_ids_.clear();
-    cache_.clear();
+    glyph_ids_.clear();
+    glyphs_.clear();
+    glyph_of_mark_.clear();
 }
 
 void TextMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const {
@@ -45,39 +47,96 @@ QRect TextMarks::clipRect() const {
     return QCPLayerable::clipRect();
 }
 
+void TextMarks::start_drawing() {
+    std::size_t size = 1024;
+    while (size < 2 * marks_.size()) size *= 2;
+    if (seen_keys_.size() != size) {
+        seen_keys_.assign(size, 0);
+        seen_stamp_.assign(size, 0);
+        stamp_ = 0;
+    }
+    if (++stamp_ == 0) {  // wrapped: every slot free again
+        std::fill(seen_stamp_.begin(), seen_stamp_.end(), 0);
+        stamp_ = 1;
+    }
+}
+
+bool TextMarks::first_time(quint64 key) {
+    const std::size_t mask = seen_keys_.size() - 1;
+    std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (seen_stamp_[i] == stamp_) {
+        if (seen_keys_[i] == key) return false;
+        i = (i + 1) & mask;
+    }
+    seen_stamp_[i] = stamp_;
+    seen_keys_[i] = key;
+    return true;
+}
+
+const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
+    int& id = glyph_of_mark_[mark];
+    if (id >= 0) return glyphs_[std::size_t(id)];
+    const Mark& m = marks_[mark];
+    const qint64 key = (qint64(m.style) << 32) | qint64(m.text);
+    if (auto it = glyph_ids_.constFind(key); it != glyph_ids_.constEnd()) {
+        id = it.value();
+        return glyphs_[std::size_t(id)];
+    }
+    const Style& s = styles_[std::size_t(m.style)];
+    const QString& text = texts_[m.text];
+    const QFontMetricsF fm(s.font);
+    const double w = fm.horizontalAdvance(text);
+    QImage picture(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter sp(&picture);
+        sp.setFont(s.font);
+        sp.setPen(s.colour);
+        sp.drawText(QPointF(1, 1 + fm.ascent()), text);
+    }
+    id = int(glyphs_.size());
+    glyph_ids_.insert(key, id);
+    glyphs_.push_back({picture, Sprite(picture), w});
+    return glyphs_.back();
+}
+
 void TextMarks::draw(QCPPainter* painter) {
     if (!key_ || !value_ || marks_.empty()) return;
     const QRect clip = clipRect();
     const bool key_horizontal = key_->orientation() == Qt::Horizontal;
     // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
     const QRect reach = clip.adjusted(-200, -50, 200, 50);
-    int current_style = -1;
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     if (dpr != cache_dpr_) {
-        cache_.clear();
+        glyph_ids_.clear();
+        glyphs_.clear();
+        std::fill(glyph_of_mark_.begin(), glyph_of_mark_.end(), -1);
         cache_dpr_ = dpr;
     }
+    const bool linear = key_->scaleType() == QCPAxis::stLinear && value_->scaleType() == QCPAxis::stLinear;
+    const LinearMap mk(key_), mv(value_);
+    shown_.clear();
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
-    QSet<quint64> drawn;
-    drawn.reserve(qsizetype(std::min<std::size_t>(marks_.size(), 1 << 16)));
-    for (const Mark& m : marks_) {
-        const double kp = key_->coordToPixel(m.key), vp = value_->coordToPixel(m.value);
+    start_drawing();
+    int current_style = -1;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const Mark& m = marks_[i];
+        const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
-        if (!reach.contains(p.toPoint())) continue;
+        if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
         const quint64 where = (quint64(quint16(std::lround(p.x()))) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
-        if (drawn.contains(where)) continue;
-        drawn.insert(where);
+        if (!first_time(where)) continue;
         const Style& s = styles_[std::size_t(m.style)];
-        if (m.style != current_style) {
-            painter->setFont(s.font);
-            painter->setPen(s.colour);
-            current_style = m.style;
-        }
-        const qint64 cache_key = (qint64(m.style) << 32) | qint64(m.text);
-        const QString& text = texts_[m.text];
         if (vector) {
+            if (m.style != current_style) {
+                painter->setFont(s.font);
+                painter->setPen(s.colour);
+                current_style = m.style;
+            }
+            const QString& text = texts_[m.text];
             const double w = QFontMetricsF(s.font).horizontalAdvance(text);
             double x = p.x();
             if (s.align & Qt::AlignRight) x -= w;
@@ -85,24 +144,20 @@ void TextMarks::draw(QCPPainter* painter) {
             painter->drawText(QPointF(x, p.y()), text);
             continue;
         }
-        auto it = cache_.find(cache_key);
-        if (it == cache_.end()) {
-            const QFontMetricsF fm(s.font);
-            const double w = fm.horizontalAdvance(text);
-            QPixmap sprite(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr);
-            sprite.setDevicePixelRatio(dpr);
-            sprite.fill(Qt::transparent);
-            QPainter sp(&sprite);
-            sp.setFont(s.font);
-            sp.setPen(s.colour);
-            sp.drawText(QPointF(1, 1 + fm.ascent()), text);
-            it = cache_.insert(cache_key, {sprite, w});
-        }
+        const Glyphs& g = glyphs(i, dpr);
         double x = p.x() - 1;
-        if (s.align & Qt::AlignRight) x -= it->width;
-        else if (s.align & Qt::AlignHCenter) x -= it->width / 2;
-        painter->drawPixmap(QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), it->sprite);
+        if (s.align & Qt::AlignRight) x -= g.width;
+        else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
+        shown_.push_back({QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), glyph_of_mark_[i]});
     }
+    // On screen many marks are painted into one picture; PDF and printing got real text above.
+    PixelCanvas canvas;
+    if (shown_.size() >= PixelCanvas::kWorthFrom && canvas.begin(painter, clip)) {
+        for (const Shown& m : shown_)
+            canvas.blend(glyphs_[std::size_t(m.glyphs)].pixels, canvas.device_x(m.corner.x()), canvas.device_y(m.corner.y()));
+        return;
+    }
+    for (const Shown& m : shown_) painter->drawImage(m.corner, glyphs_[std::size_t(m.glyphs)].picture);
 }
 
 }  // namespace corvane::chart

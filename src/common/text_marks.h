@@ -5,8 +5,11 @@
 #include <qcustomplot.h>
 
 #include <QHash>
+#include <QImage>
 
 #include <vector>
+
+#include "common/pixel_canvas.h"
 
 namespace corvane::chart {
 
@@ -42,15 +45,31 @@ private:
         double ascent;
     };
     struct Glyphs {
-        QPixmap sprite;  // the text drawn once, copied for every mark on screen
+        QImage picture;  // the text drawn once, copied for every mark on screen
+        Sprite pixels;   // its visible pixels
         double width;
     };
+    const Glyphs& glyphs(std::size_t mark, qreal dpr);
+    // The places drawn on in one drawing (position, style and text of a mark), as an open
+    // hash table whose slots count as free unless stamped with this drawing's number.
+    void start_drawing();
+    bool first_time(quint64 place);
+    std::vector<quint64> seen_keys_;
+    std::vector<quint32> seen_stamp_;
+    quint32 stamp_ = 0;
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
     std::vector<Mark> marks_;
     QStringList texts_;
     QHash<QString, int> text_ids_;
-    QHash<qint64, Glyphs> cache_;  // (style, text) -> drawn text
+    QHash<qint64, int> glyph_ids_;  // (style, text) -> index in glyphs_
+    std::vector<Glyphs> glyphs_;
+    std::vector<int> glyph_of_mark_;  // index in glyphs_ of each mark, -1 until first drawn
+    struct Shown {
+        QPointF corner;  // top-left of the text's picture
+        int glyphs;  // index in glyphs_
+    };
+    std::vector<Shown> shown_;  // the marks of one drawing
     qreal cache_dpr_ = 0;
 };
 

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <QApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "analyses/enrollment_figure.h"
+#include "analyses/sample_universal.h"
 #include "analyses/ui/ttd_results_window.h"
 #include "common/html_page.h"
+#include "common/spread_palette.h"
 #include "common/theme.h"
 #include "data/dates.h"
 #include "data/xlsx_reader.h"
@@ -182,6 +188,29 @@ TEST(CurvaApp, SearchHighlightsOrReports) {
     EXPECT_FALSE(w.app.highlight_idx());
     EXPECT_EQ(d->boxes.size(), 1u);
 
+    // At the full view a search only moves the highlight: the same picture as drawing again.
+    chart::ChartView* c = w.app.chart();
+    QCPAbstractPlottable* drawn = c->plot()->plottable(0);
+    w.app.search_entry()->setText(QString::fromStdString(e.patients[2].code_text));
+    w.app.search_code();
+    EXPECT_EQ(c->plot()->plottable(0), drawn);
+    EXPECT_EQ(c->highlight().value_or(-1), 2);
+    const QImage moved = c->plot()->grab().toImage();
+    w.app.draw_plot();
+    EXPECT_EQ(c->plot()->grab().toImage(), moved);
+
+    // Zoomed in, a search draws again, back at the full view, as it always did.
+    const QCPRange full = c->x_axis()->range();
+    c->x_axis()->setRange(1, 3);
+    c->nav_bar()->record_view();
+    drawn = c->plot()->plottable(0);
+    w.app.search_entry()->setText(QString::fromStdString(e.patients[1].code_text));
+    w.app.search_code();
+    EXPECT_NE(c->plot()->plottable(0), drawn);
+    EXPECT_EQ(c->x_axis()->range(), full);
+    EXPECT_FALSE(c->nav_bar()->can_back());
+    EXPECT_EQ(c->highlight().value_or(-1), 1);
+
     // A new load clears the highlight.
     w.app.search_entry()->setText(QString::fromStdString(e.patients[0].code_text));
     w.app.search_code();
@@ -220,27 +249,62 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
     for (const char* text : {"Curva Arruolamento Interattiva", "Ultima Somministrazione", "Delta Giorni", "Pazienti"})
         EXPECT_TRUE(page.contains(text)) << text;
 
-    // The figure: per patient a lead-in and one bar per interval, then the three named traces.
+    // The page's figure: every lead-in in one trace, one bar trace per palette colour, then the
+    // three named traces; every interval is a bar of its own colour with its own hover row.
     const Enrollment& e = *w.app.enrollment();
-    const html::Figure fig = enrollment_figure(e, 28);
-    std::size_t bars = 0, leads = 0;
-    for (const auto& p : e.patients) {
-        bars += p.segments.size();
+    const QString text = QString::fromUtf8(page);
+    const QString begin = "var figure = ";
+    const qsizetype from = text.indexOf(begin) + begin.size();
+    const QJsonObject figure =
+        QJsonDocument::fromJson(text.mid(from, text.indexOf(";\nPlotly.newPlot(", from) - from).toUtf8()).object();
+    const QJsonArray traces = figure["data"].toArray();
+    std::multiset<QString> expected, found;
+    std::set<int> colours;
+    std::size_t leads = 0;
+    for (std::size_t i = 0; i < e.patients.size(); ++i) {
+        const Patient& p = e.patients[i];
         leads += p.dmin ? 1 : 0;
+        const auto n = static_cast<long long>(p.segments.size());
+        for (long long j = 0; j < n; ++j) {
+            const Segment& s = p.segments[std::size_t(j)];
+            colours.insert(spread_index(j, n));
+            expected.insert(QStringLiteral("%1 %2 %3 %4 %5 %6 gg").arg(QString::fromStdString(spread_hex(j, n)))
+                                .arg(i)
+                                .arg(html::date_value(s.start))
+                                .arg(double(s.end - s.start), 0, 'f', 0)
+                                .arg(QString::fromStdString(p.code_text))
+                                .arg(s.days));
+        }
     }
-    ASSERT_EQ(std::size_t(fig.trace_count()), leads + bars + 3);
-    const QJsonArray traces = fig.traces();
-    EXPECT_EQ(traces[0].toObject()["type"].toString(), "scatter");
-    EXPECT_EQ(traces[0].toObject()["hoverinfo"].toString(), "skip");
-    int first_bar = -1;
-    for (int i = 0; i < traces.size() && first_bar < 0; ++i)
-        if (traces[i].toObject()["type"].toString() == "bar") first_bar = i;
-    ASSERT_GE(first_bar, 1);
-    const QJsonObject bar = traces[first_bar].toObject();
-    EXPECT_EQ(bar["hovertemplate"].toString(), QString::fromUtf8(kEnrollmentBarHover));
-    EXPECT_EQ(bar["width"].toDouble(), 0.6);
-    EXPECT_FALSE(bar["showlegend"].toBool());
-    EXPECT_TRUE(bar["customdata"].toArray()[0].toArray()[3].toString().endsWith(" gg"));
+    ASSERT_EQ(std::size_t(traces.size()), 1 + colours.size() + 3);
+    const QJsonObject lead = traces[0].toObject();
+    EXPECT_EQ(lead["type"].toString(), "scatter");
+    EXPECT_EQ(lead["hoverinfo"].toString(), "skip");
+    EXPECT_EQ(lead["x"].toArray().size(), qsizetype(3 * leads - 1));  // two ends and a null per lead-in
+    EXPECT_TRUE(lead["y"].toArray()[2].isNull());
+    std::set<QString> trace_colours;
+    for (qsizetype t = 1; t <= qsizetype(colours.size()); ++t) {
+        const QJsonObject bar = traces[t].toObject();
+        ASSERT_EQ(bar["type"].toString(), "bar");
+        EXPECT_EQ(bar["hovertemplate"].toString(), QString::fromUtf8(kEnrollmentBarHover));
+        EXPECT_EQ(bar["width"].toDouble(), 0.6);
+        EXPECT_FALSE(bar["showlegend"].toBool());
+        const QString colour = bar["marker"].toObject()["color"].toString();
+        EXPECT_TRUE(trace_colours.insert(colour).second) << "two traces of " << colour.toStdString();
+        const QJsonArray x = bar["x"].toArray(), y = bar["y"].toArray(), base = bar["base"].toArray(),
+                         rows = bar["customdata"].toArray();
+        ASSERT_EQ(y.size(), x.size());
+        ASSERT_EQ(base.size(), x.size());
+        ASSERT_EQ(rows.size(), x.size());
+        for (qsizetype k = 0; k < x.size(); ++k) {
+            const QJsonArray row = rows[k].toArray();
+            found.insert(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(colour).arg(x[k].toInt()).arg(base[k].toString())
+                             .arg(y[k].toDouble(), 0, 'f', 0).arg(row[0].toString()).arg(row[3].toString()));
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(figure["layout"].toObject()["barmode"].toString(), "overlay");
+    const html::Figure fig = enrollment_figure(e, 28);
     EXPECT_EQ(traces[traces.size() - 3].toObject()["name"].toString(), "Curva Arruolamento");
     EXPECT_EQ(traces[traces.size() - 2].toObject()["name"].toString(), "Ultima Somministrazione");
     const QJsonObject delta = traces[traces.size() - 1].toObject();
@@ -250,6 +314,36 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
     EXPECT_EQ(fig.get("yaxis2.overlaying").toString(), "y");
     EXPECT_EQ(fig.get("height").toInt(), 800);
     EXPECT_EQ(fig.layout()["annotations"].toArray().size(), qsizetype(interruptions(e, 28).size()));
+}
+
+// At scale: 2,500 patients drawn, hovered and highlighted; full view, highlight and a zoom are
+// saved for a look when CORVANE_SCREENSHOT_DIR is set.
+TEST(CurvaApp, TwoThousandFivehundredPatientsHoverAndHighlight) {
+    ScopedDialogs d;
+    CurvaWindow w;
+    w.app.load_file_from_path(test::sample_universal(w.dir.path(), 2500));
+    ASSERT_TRUE(d->boxes.empty()) << d->boxes.front().text.toStdString();
+    const Enrollment& e = *w.app.enrollment();
+    ASSERT_EQ(e.patients.size(), 2500u);
+    chart::ChartView* c = w.app.chart();
+    w.screenshot(&w.root, "curva_2500.png");
+
+    const std::size_t hl = 1234;
+    w.app.search_entry()->setText(QString::fromStdString(e.patients[hl].code_text));
+    w.app.search_code();
+    EXPECT_EQ(c->highlight().value_or(-1), int(hl));
+    w.screenshot(&w.root, "curva_2500_highlight.png");
+
+    // Zoomed in around the highlighted patient: its longest interval answers hover.
+    c->x_axis()->setRange(double(hl) - 20, double(hl) + 20);
+    c->replot();
+    const Patient& p = e.patients[hl];
+    ASSERT_FALSE(p.segments.empty());
+    const Segment& s = *std::max_element(p.segments.begin(), p.segments.end(),
+                                         [](const Segment& a, const Segment& b) { return a.days < b.days; });
+    const QPointF at(c->x_axis()->coordToPixel(double(hl)), c->y_axis()->coordToPixel((double(s.start) + double(s.end)) / 2));
+    EXPECT_EQ(c->hover_text_at(at), segment_hover_text(p, s));
+    w.screenshot(&w.root, "curva_2500_zoom.png");
 }
 
 TEST(CurvaApp, TtdRunOpensResultsAndExportsTheSheet) {
@@ -301,6 +395,13 @@ TEST(CurvaApp, TtdRunOpensResultsAndExportsTheSheet) {
     EXPECT_EQ(r->plot()->graph(0)->dataCount(), reached);
     EXPECT_TRUE(w.legend_names().contains("Punto xKM"));
     w.screenshot(&w.root, "curva_xkm.png");
+    {  // a search draws the chart again, without the line, as it always did
+        w.app.search_entry()->setText(QString::fromStdString(w.app.enrollment()->patients[0].code_text));
+        w.app.search_code();
+        EXPECT_FALSE(w.legend_names().contains("Punto xKM"));
+        EXPECT_EQ(w.app.highlight_idx().value_or(99), 0u);
+        add_xkm_line(*w.app.chart(), EnrollmentChart{}, xkm.puntoxKM, w.app.enrollment()->patients.size());
+    }
     w.screenshot(r, "ttd_results.png");
 
     // Export: cancel, then write and open.

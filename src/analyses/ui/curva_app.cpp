@@ -123,6 +123,7 @@ void CurvaApp::draw_plot() {
     if (enrollment_ && enrollment_->rows.row_count() > 0)
         projection_label_->setText(QString::fromStdString(corvane::projection_label(*enrollment_, threshold_)));
     parts_ = draw_enrollment(*chart_, enrollment_.get(), threshold_, highlight_idx_);
+    chart_as_drawn_ = true;
 }
 
 void CurvaApp::set_threshold() {
@@ -138,7 +139,10 @@ void CurvaApp::search_code() {
     if (!enrollment_ || enrollment_->patients.empty()) return;
     const auto e = enrollment_;
     highlight_idx_ = search_patient(window(), search_entry_, [e](const std::string& text) { return find_patient(*e, text); });
-    draw_plot();
+    // Drawing again would give the chart as it stands at its full view, with the new highlight:
+    // when it stands so, only the highlight moves.
+    if (chart_as_drawn_ && chart_->nav_bar()->at_fresh_home()) show_enrollment_highlight(*chart_, highlight_idx_);
+    else draw_plot();
     refocus_search(window(), search_entry_);
 }
 
@@ -191,6 +195,7 @@ void CurvaApp::prepara_per_TTD() {
     auto result = std::make_shared<const TtdResult>(compute_ttd(*enrollment_, in));
     show_ttd_results(result, in.gap_days);
     add_xkm_line(*chart_, parts_, result->puntoxKM, enrollment_->patients.size());
+    chart_as_drawn_ = false;  // the next search draws again, without the line
 }
 
 TtdResultsWindow* CurvaApp::show_ttd_results(std::shared_ptr<const TtdResult> result, long gap_days) {

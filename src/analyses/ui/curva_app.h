@@ -52,6 +52,7 @@ private:
     int threshold_ = 28;
     std::optional<std::size_t> highlight_idx_;
     EnrollmentChart parts_;
+    bool chart_as_drawn_ = false;  // the chart holds what draw_plot drew, nothing added since
 
     chart::ChartView* chart_ = nullptr;
     QLabel* threshold_label_ = nullptr;

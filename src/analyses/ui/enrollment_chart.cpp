@@ -14,6 +14,7 @@ namespace {
 
 const double kDay = double(kMsPerDay);
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kHighlightLabelPt = 8;  // the highlighted code, as the axis labels
 
 QColor palette_colour(std::size_t index) { return QColor::fromRgb(QRgb(SPREAD_PALETTE[index % SPREAD_PALETTE.size()])); }
 
@@ -122,7 +123,7 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
 
     if (highlight && *highlight < patients.size()) {
         try {
-            view.set_highlight(int(*highlight), 8);
+            view.set_highlight(int(*highlight), kHighlightLabelPt);
         } catch (...) {
             // the chart stands without the highlight
         }
@@ -130,6 +131,14 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
     (void)plot;
     view.finish();
     return parts;
+}
+
+void show_enrollment_highlight(chart::ChartView& view, std::optional<std::size_t> highlight) {
+    try {
+        view.show_highlight(highlight ? std::optional<int>(int(*highlight)) : std::nullopt, kHighlightLabelPt);
+    } catch (...) {
+        view.show_highlight(std::nullopt);  // the chart stands without the highlight
+    }
 }
 
 QCPGraph* add_xkm_line(chart::ChartView& view, const EnrollmentChart& parts, std::int64_t date_ms, std::size_t patients) {

@@ -21,6 +21,10 @@ struct EnrollmentChart {
 EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
                                 std::optional<std::size_t> highlight);
 
+// Moves the highlight on a chart that draw_enrollment drew, without building it again: the same
+// picture as drawing it again with that highlight (ChartView::show_highlight).
+void show_enrollment_highlight(chart::ChartView& view, std::optional<std::size_t> highlight);
+
 // "Code: {code}\nStart: {yyyy-mm-dd}\nEnd: {yyyy-mm-dd}".
 QString segment_hover_text(const Patient& p, const Segment& s);
 

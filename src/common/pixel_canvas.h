@@ -1,0 +1,102 @@
+#pragma once
+// Thousands of small things (text marks, markers, thin dashed lines) painted straight into a
+// picture of the plot area, which then goes onto the chart in one step: a separate QPainter call
+// for each costs far more than the few pixels it paints. Colours blend as QPainter blends them
+// (premultiplied "source over"), so the chart looks the same either way.
+#include <qcustomplot.h>
+
+#include <QImage>
+
+#include <vector>
+
+namespace corvane::chart {
+
+// An axis's coordToPixel for a linear axis as origin + (coord - lower) * scale, without a call
+// per point.
+struct LinearMap {
+    double lower, origin, scale;
+    explicit LinearMap(const QCPAxis* a) {
+        const QCPRange r = a->range();
+        lower = r.lower;
+        origin = a->coordToPixel(r.lower);
+        scale = (a->coordToPixel(r.upper) - origin) / (r.upper - r.lower);
+    }
+    double operator()(double c) const { return origin + (c - lower) * scale; }
+};
+
+// Premultiplied ARGB "source over", rounded as QPainter rounds.
+inline quint32 premultiplied_over(quint32 src, quint32 dst) {
+    const quint32 rest = 255 - (src >> 24);
+    if (rest == 0) return src;
+    quint32 rb = (dst & 0x00ff00ffu) * rest;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    quint32 ag = ((dst >> 8) & 0x00ff00ffu) * rest;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return src + (rb | ag);
+}
+
+// A small picture kept as its visible pixels only (premultiplied ARGB), in device pixels.
+class Sprite {
+public:
+    Sprite() = default;
+    explicit Sprite(const QImage& picture);
+    bool empty() const { return rows_.empty(); }
+
+private:
+    friend class PixelCanvas;
+    struct Row {  // the row's pixels from its first to its last visible one
+        int dy, dx, count;
+        std::size_t first;  // in pixels_
+    };
+    std::vector<Row> rows_;
+    std::vector<quint32> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+// One drawing into the picture: begin, paint, end. Only one is open at a time (the picture is
+// shared); a second begin while one is open, or a painter that is not a plain raster painter
+// (PDF, printing, a scaled export), answers false and the caller paints as before.
+class PixelCanvas {
+public:
+    // Below about this many small things, QPainter is quicker than a picture put on in one step.
+    static constexpr std::size_t kWorthFrom = 1500;
+
+    PixelCanvas() = default;
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+    ~PixelCanvas();
+
+    bool begin(QCPPainter* painter, QRect area);
+    // Device pixels per logical pixel of the painter.
+    qreal ratio() const { return ratio_; }
+    // The device pixel of a logical position (as the painter would place it, shift included),
+    // relative to the area's corner.
+    int device_x(double logical_x) const;
+    int device_y(double logical_y) const;
+
+    // The sprite with its top-left corner at a device pixel of the area.
+    void blend(const Sprite& sprite, int x, int y);
+    // One pixel, premultiplied ARGB, at a device pixel of the area; outside is ignored.
+    void blend_pixel(int x, int y, quint32 argb);
+    // A run of pixels up or down one column: pixels[t] at (x, y + step * t), step 1 or -1;
+    // rows outside the area are left out.
+    void blend_run(int x, int y, int step, const quint32* pixels, int count);
+    int width() const;
+    int height() const;
+    // Paints what was drawn onto the painter and leaves the picture clear for the next drawing.
+    void end();
+
+private:
+    void touch(int x0, int y0, int x1, int y1);
+    QCPPainter* painter_ = nullptr;
+    QImage* image_ = nullptr;
+    QRect area_;
+    qreal ratio_ = 1;
+    QPointF shift_;  // the painter's translation, in logical pixels
+    // Tiles painted on, so that only they go onto the chart and are cleared afterwards.
+    static constexpr int kTile = 64;
+    int tiles_across_ = 0;
+    std::vector<bool> dirty_;
+};
+
+}  // namespace corvane::chart
