@@ -13,6 +13,7 @@
 #include "analyses/sample_universal.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
+#include "support/odd_paths.h"
 
 namespace corvane {
 namespace {
@@ -34,7 +35,7 @@ QString adherence_workbook(const QString& folder, int n, const char* name = "ade
 }
 
 struct AdherenceWindow {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     QWidget root;
     AdherenceApp app{&root};
     AdherenceWindow() {

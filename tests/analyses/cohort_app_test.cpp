@@ -15,6 +15,7 @@
 #include "analyses/sample_universal.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
+#include "support/odd_paths.h"
 
 namespace corvane {
 namespace {
@@ -47,7 +48,7 @@ QJsonObject page_figure(const QString& path) {
 }
 
 struct CohortWindow {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     QWidget root;
     CohortApp app{&root};
     CohortWindow() {

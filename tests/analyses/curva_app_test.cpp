@@ -22,6 +22,7 @@
 #include "data/dates.h"
 #include "data/xlsx_reader.h"
 #include "support/scripted_dialogs.h"
+#include "support/odd_paths.h"
 
 namespace corvane {
 namespace {
@@ -29,7 +30,7 @@ namespace {
 using test::ScopedDialogs;
 
 struct CurvaWindow {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     QString workbook;
     QWidget root;
     CurvaApp app{&root};

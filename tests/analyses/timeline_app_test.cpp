@@ -20,6 +20,7 @@
 #include "shell/ui_widgets.h"
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
+#include "support/odd_paths.h"
 
 namespace corvane {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 using test::ScopedDialogs;
 
 struct TimelineWindow {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     QString workbook;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<QWidget> root;

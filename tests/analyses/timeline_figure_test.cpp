@@ -12,6 +12,7 @@
 #include "common/html_page.h"
 #include "data/dates.h"
 #include "support/make_table.h"
+#include "support/odd_paths.h"
 
 namespace corvane {
 namespace {
@@ -20,7 +21,7 @@ using test::Date;
 using test::make_table;
 
 QJsonObject page_figure(const html::Figure& fig) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString path = dir.filePath("timeline.html");
     html::write_page(path.toStdString(), fig);
     QFile f(path);

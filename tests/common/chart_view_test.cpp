@@ -10,6 +10,7 @@
 
 #include "data/dates.h"
 #include "support/scripted_dialogs.h"
+#include "support/odd_paths.h"
 
 namespace corvane::chart {
 namespace {
@@ -173,7 +174,7 @@ TEST(ChartViewCategories, LabelsThinOutWhenCrowdedAndHighlightTakesOne) {
 
 TEST(ChartViewSave, PngAndPdfThroughTheCallback) {
     SmallChart c;
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     QStringList answers{dir.filePath("curva.png"), dir.filePath("curva.pdf"), dir.filePath("senza_estensione"), QString()};
     QStringList asked;
     c.view.nav_bar()->set_save_path_provider([&](const QString& suggested) {
@@ -210,7 +211,7 @@ TEST(ChartViewSave, PngAndPdfThroughTheCallback) {
 // listening for failures it shows the error box itself.
 TEST(ChartViewSave, DialogSeamWhenNoCallback) {
     SmallChart c;
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     auto scripted = std::make_unique<test::ScriptedDialogs>();
     test::ScriptedDialogs* d = scripted.get();
     auto previous = set_dialogs(std::move(scripted));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "data/dates.h"
+#include "support/odd_paths.h"
 
 namespace corvane::html {
 namespace {
@@ -88,7 +89,7 @@ TEST(HtmlPage, PageIsSelfContainedWithValidFigure) {
 
 TEST(HtmlPage, WritesAtomically) {
     ASSERT_TRUE(HTML_CHARTS_AVAILABLE);
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     const QString path = dir.filePath("curva.html");
     write_page(path.toStdString(), enrollment_like_figure());
     QFile f(path);
@@ -105,7 +106,7 @@ TEST(HtmlPage, RendersInHeadlessChromium) {
     ASSERT_TRUE(HTML_CHARTS_AVAILABLE);
     const QString chromium = QStandardPaths::findExecutable("chromium");
     if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed";
-    QTemporaryDir dir;
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
     struct Case { const char* name; Figure fig; int points, slices; };
     const Case cases[] = {
         {"curva.html", enrollment_like_figure(), 4, 0},  // 2 bars, a triangle, a dash
