@@ -266,18 +266,24 @@ void SegmentCurves::add(int style, double x1, double y1, double x2, double y2, i
 }
 
 SegmentCurves::CurveData SegmentCurves::curve_data(int style) const {
+    std::vector<std::size_t> of_style;
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        if (segments_[i].style == style) of_style.push_back(i);
+    return curve_data(of_style);
+}
+
+SegmentCurves::CurveData SegmentCurves::curve_data(const std::vector<std::size_t>& indexes) const {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     CurveData d;
-    qsizetype n = 0;
-    for (const Segment& s : segments_) n += s.style == style;
+    const qsizetype n = qsizetype(indexes.size());
     if (n == 0) return d;
     const qsizetype points = 3 * n - 1;
     d.t.reserve(points);
     d.x.reserve(points);
     d.y.reserve(points);
     bool first = true;
-    for (const Segment& s : segments_) {
-        if (s.style != style) continue;
+    for (const std::size_t i : indexes) {
+        const Segment& s = segments_[i];
         if (!first) {
             d.t.append(double(d.t.size()));
             d.x.append(nan);
@@ -296,9 +302,14 @@ SegmentCurves::CurveData SegmentCurves::curve_data(int style) const {
 
 QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover,
                                          std::function<QString(int)> text) const {
+    // The segments of each style, in the order they were added: one pass over all of them.
+    std::vector<std::vector<std::size_t>> by_style(static_cast<std::size_t>(style_count()));
+    for (std::size_t i = 0; i < segments_.size(); ++i)
+        if (segments_[i].style >= 0 && segments_[i].style < style_count()) by_style[std::size_t(segments_[i].style)].push_back(i);
     QVector<QCPCurve*> curves;
     for (int id = 0; id < style_count(); ++id) {
-        CurveData d = curve_data(id);
+        const auto& indexes = by_style[std::size_t(id)];
+        CurveData d = curve_data(indexes);
         if (d.t.isEmpty()) continue;
         auto* curve = new SegmentCurve(key, value);
         curve->setData(d.t, d.x, d.y, true);
@@ -311,8 +322,9 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         curves.append(curve);
         if (hover && text) {
             int source = -1;
-            for (const Segment& s : segments_) {
-                if (s.style != id || s.tag < 0) continue;
+            for (const std::size_t i : indexes) {
+                const Segment& s = segments_[i];
+                if (s.tag < 0) continue;
                 if (source < 0) source = hover->add_source(curve, text);
                 hover->add_segment(source, s.x1, s.y1, s.x2, s.y2, s.tag);
             }

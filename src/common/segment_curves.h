@@ -59,6 +59,8 @@ public:
         QVector<double> t, x, y;
     };
     CurveData curve_data(int style) const;
+    // The curve data of the given segments (indexes into the segments added, in order).
+    CurveData curve_data(const std::vector<std::size_t>& indexes) const;
 
     // One SegmentCurve per style that has lines, in style order, on the given axes (not
     // antialiased: the lines are mostly upright). Lines with a hover tag are added to hover,
