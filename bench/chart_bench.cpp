@@ -11,25 +11,13 @@
 #include <functional>
 #include <vector>
 
+#include "timing.h"
 #include "enrollment_demo.h"
 
 namespace {
 
-struct Timing {
-    double median, worst;
-};
-
-Timing time_it(int repeats, const std::function<void(int)>& step) {
-    std::vector<double> ms;
-    for (int r = 0; r < repeats; ++r) {
-        QElapsedTimer t;
-        t.start();
-        step(r);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
+using corvane::bench::Timing;
+using corvane::bench::time_it;
 
 void report(const char* what, Timing t) { std::printf("%-34s median %7.1f ms   worst %7.1f ms\n", what, t.median, t.worst); }
 

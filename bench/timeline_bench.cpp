@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
 #include "analyses/timeline_figure.h"
 #include "analyses/timeline_model.h"
 #include "analyses/ui/timeline_chart.h"
@@ -25,21 +26,8 @@ namespace {
 
 using namespace corvane;
 
-struct Timing {
-    double median, worst;
-};
-
-Timing time_it(int repeats, const std::function<void(int)>& step) {
-    std::vector<double> ms;
-    for (int r = 0; r < repeats; ++r) {
-        QElapsedTimer t;
-        t.start();
-        step(r);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
+using corvane::bench::Timing;
+using corvane::bench::time_it;
 
 void report(const char* what, Timing t) { std::printf("%-40s median %8.1f ms   worst %8.1f ms\n", what, t.median, t.worst); }
 

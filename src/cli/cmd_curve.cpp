@@ -7,6 +7,7 @@
 #include "analyses/enrollment_figure.h"
 #include "analyses/enrollment_model.h"
 #include "cli/command.h"
+#include "cli/enrollment_input.h"
 #include "cli/json.h"
 #include "common/html_page.h"
 #include "data/value_text.h"
@@ -34,14 +35,7 @@ int run_curve(const Args& raw) {
     }
     if (!HTML_CHARTS_AVAILABLE) throw std::runtime_error("Il componente per i grafici interattivi non è installato.");
 
-    LOADED_FILE_PATH = files[0];
-    FILTER_SINGLE_DELIVERY = exclude;
-    Enrollment e;
-    try {
-        e = load_enrollment(files[0]);
-    } catch (const std::exception& ex) {
-        throw std::runtime_error(std::string("Errore lettura file: ") + ex.what());
-    }
+    const Enrollment e = read_enrollment_input(files[0], exclude);
     if (e.patients.empty()) throw std::runtime_error("Nessun dato da esportare.");
     html::write_page(*out, enrollment_figure(e, threshold));
 

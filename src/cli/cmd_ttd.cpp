@@ -4,6 +4,7 @@
 
 #include "analyses/ttd_model.h"
 #include "cli/command.h"
+#include "cli/enrollment_input.h"
 #include "cli/json.h"
 #include "data/dates.h"
 #include "data/value_text.h"
@@ -46,14 +47,7 @@ int run_ttd(const Args& raw) {
     if (!date) throw std::runtime_error("Formato data non valido.");
     in.closing = *date;
 
-    LOADED_FILE_PATH = files[0];
-    FILTER_SINGLE_DELIVERY = exclude;
-    Enrollment e;
-    try {
-        e = load_enrollment(files[0]);
-    } catch (const std::exception& ex) {
-        throw std::runtime_error(std::string("Errore lettura file: ") + ex.what());
-    }
+    const Enrollment e = read_enrollment_input(files[0], exclude);
     const TtdResult r = compute_ttd(e, in);
     Json patients = Json::array();
     for (const auto& t : r.df_calc) {

@@ -110,4 +110,11 @@ void set_button_style(QWidget* button, ColorRole role, bool outlined) {
     repolish(button);
 }
 
+QFont sized_font(const QFont& base, double pt, bool bold) {
+    QFont f = base;
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    return f;
+}
+
 }  // namespace corvane

@@ -3,6 +3,7 @@
 // meaning: success (loaded, valid), warning (in progress), danger (missing, invalid), info
 // (values), secondary ("N/D").
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QApplication;
@@ -23,5 +24,8 @@ void apply_reader_theme(QApplication& app);
 void set_role(QWidget* w, ColorRole role);
 ColorRole widget_role(const QWidget* w);
 void set_button_style(QWidget* button, ColorRole role, bool outlined);
+
+// A copy of a font at another point size, bold when asked.
+QFont sized_font(const QFont& base, double pt, bool bold = false);
 
 }  // namespace corvane

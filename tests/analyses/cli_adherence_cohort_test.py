@@ -6,28 +6,18 @@ exports (the workbook read back with openpyxl, the pages' figure JSON parsed).
 import json
 import math
 import os
-import subprocess
 import sys
 import tempfile
 
 import openpyxl
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from cli_checks import check, run  # noqa: E402
+
 PATIENT_KEYS = ["code", "mpr", "pdc", "pdcc", "pers", "prod_MPR", "prod_PDC", "prod_PDCc", "MPR_pond", "PDC_pond",
                 "PDCc_pond", "pers_mesi"]
 COHORT_KEYS = ["Nr_tratt", "Nr_F", "Nr_M", "Age_M", "Age_F", "Age_M_group", "Dose Intensity", "PDD_Variability",
                "df_sesso_minimo", "df_eta_per_code", "df_pdd_var", "frequenza_pddvar_percent", "df_casi_annuali"]
-
-
-def run(cli, *args, ok=True):
-    p = subprocess.run([cli, *args], capture_output=True, text=True)
-    if ok and p.returncode != 0:
-        sys.exit(f"{args}: exit {p.returncode}: {p.stderr}")
-    return p
-
-
-def check(cond, what):
-    if not cond:
-        sys.exit("FAILED: " + what)
 
 
 def page_figure(path):

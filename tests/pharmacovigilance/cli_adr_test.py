@@ -4,21 +4,11 @@
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
-
-def run(cli, *args, ok=True):
-    p = subprocess.run([cli, *args], capture_output=True, text=True)
-    if ok and p.returncode != 0:
-        sys.exit(f"{args}: exit {p.returncode}: {p.stderr}")
-    return p
-
-
-def check(cond, what):
-    if not cond:
-        sys.exit("FAILED: " + what)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from cli_checks import check, run  # noqa: E402
 
 
 def main(cli, fixtures):

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/spread_palette.h"
+#include "common/theme.h"
 #include "data/dates.h"
 
 namespace corvane {
@@ -17,13 +18,6 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kHighlightLabelPt = 8;  // the highlighted code, as the axis labels
 
 QColor palette_colour(std::size_t index) { return QColor::fromRgb(QRgb(SPREAD_PALETTE[index % SPREAD_PALETTE.size()])); }
-
-QFont sized(const QFont& base, double pt, bool bold = false) {
-    QFont f = base;
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
-}
 
 }  // namespace
 
@@ -65,8 +59,8 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
     std::vector<int> colour_style(SPREAD_PALETTE.size(), -1);
     std::vector<std::pair<std::size_t, std::size_t>> tagged;
     chart::TextMarks* marks = view.text_marks(view.y_axis());
-    const int x_style = marks->style(sized(view.font(), 9), Qt::red, Qt::AlignLeft);
-    const int plus_style = marks->style(sized(view.font(), 8), Qt::red, Qt::AlignRight);
+    const int x_style = marks->style(sized_font(view.font(), 9), Qt::red, Qt::AlignLeft);
+    const int plus_style = marks->style(sized_font(view.font(), 8), Qt::red, Qt::AlignRight);
     for (std::size_t i = 0; i < patients.size(); ++i) {
         const Patient& p = patients[i];
         if (!p.dmin) continue;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "common/theme.h"
 #include "data/dates.h"
 
 namespace corvane {
@@ -14,13 +15,6 @@ QColor rgb(std::uint32_t v, double alpha = 1) {
     QColor c = QColor::fromRgb(QRgb(v));
     c.setAlphaF(float(alpha));
     return c;
-}
-
-QFont sized(const QFont& base, double pt, bool bold = false) {
-    QFont f = base;
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
 }
 
 }  // namespace
@@ -143,7 +137,7 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
         }
         entries.push_back(s);
     }
-    legend_->set(QStringLiteral("Legenda"), std::move(entries), 6, sized(view_->font(), 8));
+    legend_->set(QStringLiteral("Legenda"), std::move(entries), 6, sized_font(view_->font(), 8));
 
     title_ = new QCPItemText(view_->plot());
     title_->setClipToAxisRect(false);
@@ -151,7 +145,7 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
     title_->position->setCoords(0.5, -0.075);
     title_->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     title_->setText(QStringLiteral("Timeline dei Trattamenti per Paziente"));
-    title_->setFont(sized(view_->font(), 12));
+    title_->setFont(sized_font(view_->font(), 12));
     title_->setColor(Qt::black);
     title_->setSelectable(false);
 
