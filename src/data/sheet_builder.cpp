@@ -55,10 +55,6 @@ void SheetBuilder::place(std::size_t row, std::size_t col, Cell value) {
     auto& c = cols_[col];
     if (r < c.dense.size()) {
         c.dense[r] = value;
-    } else if (r == c.dense.size() && c.sparse.empty()) {
-        // The usual case: the next row of a column filled from the top.
-        ++padded_;
-        c.dense.push_back(value);
     } else if (c.sparse.empty() && padded_ + (r + 1 - c.dense.size()) <= padding_budget()) {
         padded_ += r + 1 - c.dense.size();
         c.dense.resize(r + 1);
