@@ -115,7 +115,8 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
 
 html::Trace interruption_marks(html::Column x, html::Column y) {
     // An invisible 5-pixel marker puts a "top center" text with its centre 10 pixels above the
-    // point, where an annotation shifted up by 10 pixels stood.
+    // point, where an annotation shifted up by 10 pixels stood; like an annotation, a mark is
+    // shown while its point is in view, unclipped at the plot's edge.
     return html::Trace::scatter("markers+text")
         .x(std::move(x))
         .y(std::move(y))
@@ -124,6 +125,7 @@ html::Trace interruption_marks(html::Column x, html::Column y) {
         .set("textfont.color", QStringLiteral("red"))
         .set("textfont.size", 10)
         .marker("rgba(0,0,0,0)", {}, 5)
+        .set("cliponaxis", false)
         .showlegend(false)
         .no_hover();
 }

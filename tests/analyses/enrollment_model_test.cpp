@@ -116,6 +116,7 @@ TEST(EnrollmentFigure, CategoryAxisAndInterruptionMarks) {
     EXPECT_EQ(html::value_at(marks, "marker.size").toInt(), 5);
     EXPECT_EQ(html::value_at(marks, "marker.color").toString(), "rgba(0,0,0,0)");
     EXPECT_EQ(marks["hoverinfo"].toString(), "skip");
+    EXPECT_FALSE(marks["cliponaxis"].toBool(true));
     EXPECT_FALSE(marks["showlegend"].toBool(true));
     EXPECT_EQ(marks["x"].toArray(), (QJsonArray{categories[0]}));  // 28 days is not marked, 29 is
     EXPECT_EQ(marks["y"].toArray(), (QJsonArray{"2023-02-27"}));
