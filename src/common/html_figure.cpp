@@ -104,14 +104,34 @@ Column Column::rows(std::vector<Column> fields) {
     return c;
 }
 
+Column::Column(const Column& other)
+    : kind_(other.kind_),
+      numbers_(other.numbers_),
+      dates_(other.dates_),
+      text_ids_(other.text_ids_),
+      text_index_(other.text_index_),
+      fields_(other.fields_) {
+    relink();
+}
+
+Column& Column::operator=(const Column& other) {
+    if (this != &other) *this = Column(other);
+    return *this;
+}
+
+void Column::relink() {
+    text_values_.assign(text_index_.size(), nullptr);
+    for (const auto& [text, id] : text_index_) text_values_[id] = &text;
+}
+
 void Column::add_text(std::string_view utf8) {
     const auto [it, fresh] = text_index_.try_emplace(std::string(utf8), std::uint32_t(text_values_.size()));
-    if (fresh) text_values_.push_back(it->first);
+    if (fresh) text_values_.push_back(&it->first);
     text_ids_.push_back(it->second);
 }
 
 std::string_view Column::text(std::size_t i) const {
-    return text_ids_[i] == kNoText ? std::string_view() : std::string_view(text_values_[text_ids_[i]]);
+    return text_ids_[i] == kNoText ? std::string_view() : std::string_view(*text_values_[text_ids_[i]]);
 }
 
 void Column::add_null() {
@@ -178,7 +198,7 @@ void Column::write_value(JsonSink& out, std::size_t i) const {
         }
         case Kind::Texts:
             if (text_ids_[i] == kNoText) out.put("null");
-            else write_json_string(out, text_values_[text_ids_[i]]);
+            else write_json_string(out, *text_values_[text_ids_[i]]);
             return;
         case Kind::Rows:
             out.put('[');

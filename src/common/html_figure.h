@@ -76,6 +76,10 @@ public:
     static Column day_texts() { return Column(Kind::DayTexts); }
     static Column texts() { return Column(Kind::Texts); }
     static Column rows(std::vector<Column> fields);
+    Column(const Column& other);
+    Column& operator=(const Column& other);
+    Column(Column&&) noexcept = default;
+    Column& operator=(Column&&) noexcept = default;
 
     void add_number(double v) { numbers_.push_back(v); }
     void add_date(std::int64_t ms) { dates_.push_back(ms); }
@@ -102,13 +106,14 @@ public:
 
 private:
     explicit Column(Kind kind) : kind_(kind) {}
+    void relink();  // text_values_ pointing at this column's own keys
     static constexpr std::int64_t kNoDate = INT64_MIN;
     static constexpr std::uint32_t kNoText = UINT32_MAX;
     Kind kind_;
     std::vector<double> numbers_;
     std::vector<std::int64_t> dates_;
     std::vector<std::uint32_t> text_ids_;
-    std::vector<std::string> text_values_;
+    std::vector<const std::string*> text_values_;  // the keys of text_index_ (nodes stay put)
     std::unordered_map<std::string, std::uint32_t> text_index_;
     std::vector<Column> fields_;
 };

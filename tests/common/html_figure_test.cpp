@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 #include "data/dates.h"
 
@@ -136,6 +137,22 @@ TEST(HtmlFigure, ColumnsWriteTheSameJsonAsTheTreeWould) {
               (QJsonArray{QJsonArray{"A", "01-03-2024"}, QJsonArray{"B", QJsonValue()}, QJsonArray{"A", "01-03-2024"}}));
     EXPECT_EQ(value_at(bar, "marker.color").toArray(), QJsonArray{});
     EXPECT_EQ(fig.traces()[0].toObject(), bar);
+}
+
+// A copy keeps its own texts: the original may go first (a trace copies the column it is given).
+TEST(HtmlFigure, CopiedColumnOutlivesItsOriginal) {
+    std::optional<Column> original = Column::texts();
+    original->add_text("P1");
+    original->add_text("P2");
+    original->add_text("P1");
+    Column copy = *original;
+    original.reset();
+    Column assigned = Column::numbers();
+    assigned = copy;
+    copy = Column::texts();
+    Figure fig;
+    fig.add(Trace::scatter("markers").x(assigned));
+    EXPECT_EQ(parse(fig.to_json())["data"].toArray()[0].toObject()["x"].toArray(), (QJsonArray{"P1", "P2", "P1"}));
 }
 
 TEST(HtmlFigure, UniformColumnsAndDistinctCategories) {
