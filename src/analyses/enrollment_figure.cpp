@@ -114,20 +114,27 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
 }
 
 html::Trace interruption_marks(html::Column x, html::Column y) {
-    // An invisible 5-pixel marker puts a "top center" text with its centre 10 pixels above the
-    // point, where an annotation shifted up by 10 pixels stood; like an annotation, a mark is
-    // shown while its point is in view, unclipped at the plot's edge.
-    return html::Trace::scatter("markers+text")
-        .x(std::move(x))
-        .y(std::move(y))
-        .set("text", QStringLiteral("X"))
-        .set("textposition", QStringLiteral("top center"))
-        .set("textfont.color", QStringLiteral("red"))
-        .set("textfont.size", 10)
-        .marker("rgba(0,0,0,0)", {}, 5)
-        .set("cliponaxis", false)
-        .showlegend(false)
-        .no_hover();
+    html::Trace marks = html::Trace::scatter(x.size() <= kTextMarksUpTo ? "markers+text" : "markers");
+    marks.x(std::move(x)).y(std::move(y));
+    if (marks.get("mode").toString() == QStringLiteral("markers+text")) {
+        // An invisible 5-pixel marker puts a "top center" text with its centre 10 pixels above
+        // the point, where an annotation shifted up by 10 pixels stood.
+        marks.set("text", QStringLiteral("X"))
+            .set("textposition", QStringLiteral("top center"))
+            .set("textfont.color", QStringLiteral("red"))
+            .set("textfont.size", 10)
+            .marker("rgba(0,0,0,0)", {}, 5);
+    } else {
+        // Thousands of texts take seconds to lay out: a red cross of the letter's size, moved
+        // 10 pixels up (turned half a turn, the stand-off points upwards).
+        marks.marker({}, QStringLiteral("x-thin"), 7)
+            .set("marker.line.color", QStringLiteral("red"))
+            .set("marker.line.width", 1.5)
+            .set("marker.angle", 180)
+            .set("marker.standoff", 10);
+    }
+    // Like an annotation, a mark is shown while its point is in view, unclipped at the edge.
+    return marks.set("cliponaxis", false).showlegend(false).no_hover();
 }
 
 }  // namespace corvane

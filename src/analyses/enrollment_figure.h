@@ -15,7 +15,10 @@ inline constexpr const char* kEnrollmentBarHover =
 
 html::Figure enrollment_figure(const Enrollment& e, int threshold);
 // The red "X" of every interval longer than the threshold, at its end, raised by 10 pixels:
-// one text trace without legend entry or hover (x: categories, y: dates).
+// one trace without legend entry or hover (x: categories, y: dates). Up to kTextMarksUpTo marks
+// it is the letter in red size 10; beyond, a red cross of the same size (x-thin markers), which
+// the browser draws several times faster.
+inline constexpr std::size_t kTextMarksUpTo = 2000;
 html::Trace interruption_marks(html::Column x, html::Column y);
 
 }  // namespace corvane

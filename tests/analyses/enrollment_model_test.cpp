@@ -124,3 +124,33 @@ TEST(EnrollmentFigure, CategoryAxisAndInterruptionMarks) {
     EXPECT_EQ(traces[traces.size() - 4].toObject()["name"].toString(), "Curva Arruolamento");
     EXPECT_EQ(traces[traces.size() - 4].toObject()["x"].toArray(), categories);
 }
+
+// Up to kTextMarksUpTo marks are the letter; more are red crosses of its size, raised as much.
+TEST(EnrollmentFigure, ManyInterruptionMarksAreCrosses) {
+    for (const std::size_t n : {kTextMarksUpTo, kTextMarksUpTo + 1}) {
+        html::Column x = html::Column::texts(), y = html::Column::dates();
+        for (std::size_t i = 0; i < n; ++i) {
+            x.add_text(std::to_string(i));
+            y.add_date(make_datetime(2023, 1, 1));
+        }
+        html::Figure fig;
+        fig.add(interruption_marks(std::move(x), std::move(y)));
+        const QJsonObject marks = fig.traces()[0].toObject();
+        EXPECT_EQ(marks["x"].toArray().size(), qsizetype(n));
+        EXPECT_EQ(marks["hoverinfo"].toString(), "skip");
+        EXPECT_FALSE(marks["showlegend"].toBool(true));
+        EXPECT_FALSE(marks["cliponaxis"].toBool(true));
+        if (n <= kTextMarksUpTo) {
+            EXPECT_EQ(marks["mode"].toString(), "markers+text");
+            EXPECT_EQ(marks["text"].toString(), "X");
+            continue;
+        }
+        EXPECT_EQ(marks["mode"].toString(), "markers");
+        EXPECT_TRUE(marks["text"].isUndefined());
+        EXPECT_EQ(html::value_at(marks, "marker.symbol").toString(), "x-thin");
+        EXPECT_EQ(html::value_at(marks, "marker.size").toInt(), 7);
+        EXPECT_EQ(html::value_at(marks, "marker.line.color").toString(), "red");
+        EXPECT_EQ(html::value_at(marks, "marker.angle").toInt(), 180);
+        EXPECT_EQ(html::value_at(marks, "marker.standoff").toInt(), 10);
+    }
+}
