@@ -90,7 +90,7 @@ TEST(TimelineFigure, ByDrugBarsGapLinesLegendGroupsAndHover) {
     EXPECT_EQ(first["hovertemplate"].toString().toStdString(), kTimelineBarHover);
     EXPECT_EQ(first["x"].toArray(), (QJsonArray{"P1", "P1"}));
     EXPECT_EQ(first["width"].toArray(), (QJsonArray{0.3, 0.3}));
-    EXPECT_EQ(centre_of(first, 0, codes), 0.0);
+    EXPECT_NEAR(centre_of(first, 0, codes), 0.0, 1e-12);
     EXPECT_EQ(first["base"].toArray(), (QJsonArray{"2024-01-01", "2024-03-10"}));
     EXPECT_EQ(first["y"].toArray()[0].toDouble(), double(kMsPerDay));
     // A one-day interval lasts 2 days.
@@ -104,7 +104,7 @@ TEST(TimelineFigure, ByDrugBarsGapLinesLegendGroupsAndHover) {
     EXPECT_EQ(second["marker"].toObject()["color"], "#9edae5");
     EXPECT_TRUE(second["showlegend"].toBool());
     EXPECT_EQ(row_of(second), (QStringList{"P1", "2", "02-01-2024", "30-01-2024", "Sì", "29 gg"}));
-    EXPECT_EQ(centre_of(second, 1, codes), 1.0);
+    EXPECT_NEAR(centre_of(second, 1, codes), 1.0, 1e-12);
 
     const QJsonObject curve = data[3].toObject();
     EXPECT_EQ(curve["name"], "Curva Arruolamento");
