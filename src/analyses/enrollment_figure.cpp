@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/html_lines.h"
 #include "common/spread_palette.h"
 #include "data/dates.h"
 
@@ -21,7 +22,7 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
     // traces or annotations made big pages take minutes to draw.
     html::Column positions = html::Column::texts(), first = html::Column::dates(), last = html::Column::dates(),
                  spans = html::Column::numbers();
-    html::Column lead_x = html::Column::texts(), lead_y = html::Column::dates();
+    html::GuideLines leads;
     html::Column mark_x = html::Column::texts(), mark_y = html::Column::dates();
     struct Bars {
         html::Column x = html::Column::texts(), length = html::Column::numbers(), base = html::Column::dates(),
@@ -39,14 +40,7 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
         else spans.add_null();
         if (!p.dmin) continue;  // no readable date: the tick stays, nothing is drawn
 
-        if (!lead_x.empty()) {
-            lead_x.add_null();
-            lead_y.add_null();
-        }
-        lead_x.add_text(x);
-        lead_x.add_text(x);
-        lead_y.add_date(bottom);
-        lead_y.add_date(*p.dmin);
+        leads.add(x, bottom, *p.dmin);
         const auto n = static_cast<long long>(p.segments.size());
         for (long long j = 0; j < n; ++j) {
             const Segment& s = p.segments[std::size_t(j)];
@@ -64,13 +58,7 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
             }
         }
     }
-    if (!lead_x.empty())
-        fig.add(html::Trace::scatter("lines")
-                    .x(std::move(lead_x))
-                    .y(std::move(lead_y))
-                    .line("gray", 1, "dash")
-                    .showlegend(false)
-                    .no_hover());
+    std::move(leads).add_to(fig);
     for (std::size_t k = 0; k < by_colour.size(); ++k) {
         Bars& b = by_colour[k];
         if (b.x.empty()) continue;

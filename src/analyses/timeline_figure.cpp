@@ -3,6 +3,7 @@
 #include <map>
 
 #include "analyses/enrollment_model.h"
+#include "common/html_lines.h"
 #include "common/spread_palette.h"
 #include "data/dates.h"
 
@@ -44,7 +45,7 @@ html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
     // One trace per legend group and one for every gap line: a trace per bar made big pages
     // take minutes to draw. Bars stand beside their patient's place by their offset.
     html::Column positions = html::Column::texts(), firsts = html::Column::dates();
-    html::Column gap_x = html::Column::texts(), gap_y = html::Column::dates();
+    html::GuideLines gaps;
     std::vector<GroupBars> groups;
     std::map<QString, std::size_t> group_of;
     for (std::size_t i = 0; i < t.patients.size(); ++i) {
@@ -56,14 +57,7 @@ html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
             const std::string days = std::to_string(whole_days(iv.t1, iv.t2) + 1) + " gg";
             for (const PlacedLine& line : place_interval(iv, double(i), &export_slot)) {
                 if (!line.period) {
-                    if (!gap_x.empty()) {
-                        gap_x.add_null();
-                        gap_y.add_null();
-                    }
-                    gap_x.add_text(x);
-                    gap_x.add_text(x);
-                    gap_y.add_date(iv.t1);
-                    gap_y.add_date(iv.t2);
+                    gaps.add(x, iv.t1, iv.t2);
                     continue;
                 }
                 const TreatmentPeriod& p = pt.periods[*line.period];
@@ -86,13 +80,7 @@ html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
             }
         }
     }
-    if (!gap_x.empty())
-        fig.add(html::Trace::scatter("lines")
-                    .x(std::move(gap_x))
-                    .y(std::move(gap_y))
-                    .line("gray", 1, "dash")
-                    .showlegend(false)
-                    .no_hover());
+    std::move(gaps).add_to(fig);
     const QString hover = QString::fromUtf8(kTimelineBarHover);
     for (GroupBars& g : groups) {
         html::Trace bars = html::Trace::bar();
