@@ -8,11 +8,11 @@
 #   bash bench/page_open.sh [PATIENTS...]        (500 5000 20000 by default)
 # Settings: CORVANE_PAGE_TIMEOUT (seconds a page may take, 180 by default), CORVANE_BENCH_DIR
 # (where the files go, a temporary folder by default), CORVANE_CLI (a corvane-cli to measure
-# instead of this checkout's).
+# instead of this checkout's), CORVANE_NO_BUILD=1 (use the programs already built).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${CORVANE_BUILD_DIR:-$here/build}"
-bash "$here/scripts/build.sh" corvane-cli make_universal >/dev/null
+[[ -n "${CORVANE_NO_BUILD:-}" ]] || bash "$here/scripts/build.sh" corvane-cli make_universal >/dev/null
 cli="${CORVANE_CLI:-$build/src/cli/corvane-cli}"
 timeout="${CORVANE_PAGE_TIMEOUT:-180}"
 work="${CORVANE_BENCH_DIR:-$(mktemp -d)}"
