@@ -10,12 +10,13 @@ PATH is the working copy of the user's workbook; it reaches LibreOffice only as 
 by uno.systemPathToFileUrl, never inside a command line or macro text. The script opens it, switches the autofilters
 off on every sheet, deletes the names holding "_FilterDatabase" or "Print_Area" (document and
 sheet level) and the print areas, finds the last non-empty row of column A on the active sheet,
-fills J2:AE2 down to it when it is greater than 2, recalculates, stores the file with the filter
+carries the formulas of J2:AE2 down to it when it is greater than 2 (only the columns whose row-2
+cell holds a formula, and never over a value cell below), recalculates, stores the file with the filter
 it was loaded with, closes it and asks the engine to quit.
 
 Progress goes to standard output as one JSON object a line, flushed as it happens:
     {"event": "last_row", "value": N}
-    {"event": "filled", "value": N}
+    {"event": "filled", "value": N, "columns": ["J", "K", ...]}   (the columns filled, maybe none)
     {"event": "saved"}
     {"event": "error", "message": "..."}
 Exit status 0 after a save, 1 on a failure (after an "error" line).
@@ -150,27 +151,57 @@ def last_row_of_column_a(sheet):
     return last + 1
 
 
-def fill_down(formats, sheet, last_row):
+def column_letters(column):
+    """The letters of a zero-based column index: 9 is J, 30 is AE."""
+    letters = ""
+    column += 1
+    while column:
+        column, rest = divmod(column - 1, 26)
+        letters = chr(ord("A") + rest) + letters
+    return letters
+
+
+def formula_columns(sheet):
+    """The zero-based columns of J..AE whose row-2 cell holds a formula."""
+    from com.sun.star.table.CellContentType import FORMULA
+    return [column for column in range(FILL_FIRST_COLUMN, FILL_LAST_COLUMN + 1)
+            if sheet.getCellByPosition(column, FIRST_FILL_ROW).Type == FORMULA]
+
+
+def fillable_runs(sheet, column, last_row):
+    """The runs of rows 3..last_row of a column that may take the row-2 formula: empty cells and
+    formula cells. A value typed or pasted there stays as it is. Zero-based (first, last) pairs."""
+    from com.sun.star.sheet.CellFlags import FORMULA
+    below = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW + 1, column, last_row - 1)
+    spans = sorted((address.StartRow, address.EndRow)
+                   for cells in (below.queryEmptyCells(), below.queryContentCells(FORMULA))
+                   for address in cells.RangeAddresses)
+    runs = []
+    for first, last in spans:
+        if runs and first <= runs[-1][1] + 1:
+            runs[-1][1] = max(runs[-1][1], last)
+        else:
+            runs.append([first, last])
+    return runs
+
+
+def fill_down(sheet, last_row):
+    """Carries the formula of row 2 down to last_row (one-based) in every column of J..AE whose
+    row-2 cell holds one, with its relative references following the row. Columns whose row 2
+    holds a value, a text or nothing are left as they are, and so is every value cell below a
+    formula. Returns the filled columns."""
     from com.sun.star.sheet.FillDirection import TO_BOTTOM
-    target = sheet.getCellRangeByPosition(FILL_FIRST_COLUMN, FIRST_FILL_ROW, FILL_LAST_COLUMN, last_row - 1)
-    target.fillAuto(TO_BOTTOM, 1)
-    copy_plain_numbers(formats, sheet, last_row)
-
-
-def copy_plain_numbers(formats, sheet, last_row):
-    """A plain number in row 2 is copied down, as spreadsheets do when one cell is dragged;
-    LibreOffice's automatic fill would count up from it. Dates, texts and formulas keep the
-    automatic fill."""
-    from com.sun.star.table.CellContentType import VALUE
-    from com.sun.star.util.NumberFormat import DATE, TIME
-    for column in range(FILL_FIRST_COLUMN, FILL_LAST_COLUMN + 1):
-        cell = sheet.getCellByPosition(column, FIRST_FILL_ROW)
-        if cell.Type != VALUE:
-            continue
-        if formats.getByKey(cell.NumberFormat).Type & (DATE | TIME):
-            continue
-        below = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW + 1, column, last_row - 1)
-        below.setDataArray(((cell.Value,),) * (last_row - 1 - FIRST_FILL_ROW))
+    columns = formula_columns(sheet)
+    for column in columns:
+        source = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW, column, FIRST_FILL_ROW).RangeAddress
+        for first, last in fillable_runs(sheet, column, last_row):
+            # The formula is copied to the run's first cell (references shift as in a paste),
+            # then carried down the run.
+            start = sheet.getCellByPosition(column, first).CellAddress
+            sheet.copyRange(start, source)
+            if last > first:
+                sheet.getCellRangeByPosition(column, first, column, last).fillAuto(TO_BOTTOM, 1)
+    return columns
 
 
 def run(args):
@@ -207,8 +238,8 @@ def work(desktop, url, fmt):
         automatic = doc.isAutomaticCalculationEnabled()
         doc.enableAutomaticCalculation(False)
         if last_row > 2:
-            fill_down(doc.NumberFormats, sheet, last_row)
-            emit("filled", value=last_row)
+            columns = fill_down(sheet, last_row)
+            emit("filled", value=last_row, columns=[column_letters(c) for c in columns])
         doc.calculateAll()
         doc.enableAutomaticCalculation(automatic)
         doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
