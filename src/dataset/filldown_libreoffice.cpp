@@ -247,6 +247,8 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
             {QString::fromStdString(options.script), "--pipe", QString::fromStdString(engine.pipe_name()),
              "--format", format == WorkbookFormat::Xls ? "xls" : "xlsx",
              "--connect-timeout", QString::number(options.timeout.count()),
+             // LibreOffice saves in its private folder: its own temporary files stay there.
+             "--scratch", QString::fromStdString(engine.scratch_dir()),
              "--file=" + QString::fromStdString(copy.temp_path())});
     if (!p.waitForStarted(30000))
         throw std::runtime_error("impossibile avviare " + options.python + ": " + p.errorString().toStdString());

@@ -4,7 +4,7 @@
 Started by the suite with /usr/bin/python3 once it has started its own headless soffice on a
 private pipe. Usage:
 
-    filldown_uno.py --pipe NAME --format xlsx|xls --connect-timeout SECONDS --file=PATH
+    filldown_uno.py --pipe NAME --format xlsx|xls --connect-timeout SECONDS [--scratch DIR] --file=PATH
 
 PATH is the working copy of the user's workbook; it reaches LibreOffice only as a file URL made
 by uno.systemPathToFileUrl, never inside a command line or macro text. The script opens it, switches the autofilters
@@ -12,7 +12,9 @@ off on every sheet, deletes the names holding "_FilterDatabase" or "Print_Area" 
 sheet level) and the print areas, finds the last non-empty row of column A on the active sheet,
 carries the formulas of J2:AE2 down to it when it is greater than 2 (only the columns whose row-2
 cell holds a formula, and never over a value cell below), recalculates, stores the file with the filter
-it was loaded with, closes it and asks the engine to quit.
+it was loaded with, closes it and asks the engine to quit. With --scratch, LibreOffice stores into
+that private folder and the script copies the result over PATH: LibreOffice's own temporary files
+of a save ("lu*.tmp") then never land in the user's folder, even when the engine is killed.
 
 Progress goes to standard output as one JSON object a line, flushed as it happens:
     {"event": "last_row", "value": N}
@@ -24,6 +26,8 @@ Exit status 0 after a save, 1 on a failure (after an "error" line).
 
 import argparse
 import json
+import os
+import shutil
 import sys
 import time
 
@@ -209,13 +213,15 @@ def run(args):
     context = connect(args.pipe, args.connect_timeout)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     try:
-        return work(desktop, uno.systemPathToFileUrl(args.file), args.format)
+        return work(desktop, args.file, args.format, args.scratch)
     finally:
         ignore_failure(desktop.terminate)
 
 
-def work(desktop, url, fmt):
+def work(desktop, path, fmt, scratch=None):
+    import uno
     from com.sun.star.document.MacroExecMode import NEVER_EXECUTE
+    url = uno.systemPathToFileUrl(path)
     from com.sun.star.document.UpdateDocMode import NO_UPDATE
     load_args = (prop("Hidden", True), prop("MacroExecutionMode", NEVER_EXECUTE),
                  prop("UpdateDocMode", NO_UPDATE), prop("Silent", True))
@@ -242,7 +248,13 @@ def work(desktop, url, fmt):
             emit("filled", value=last_row, columns=[column_letters(c) for c in columns])
         doc.calculateAll()
         doc.enableAutomaticCalculation(automatic)
-        doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
+        if scratch:
+            stored = os.path.join(scratch, "filldown." + fmt)
+            doc.storeToURL(uno.systemPathToFileUrl(stored), (prop("FilterName", loaded_with), prop("Overwrite", True)))
+            shutil.copyfile(stored, path)
+            os.remove(stored)
+        else:
+            doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
         emit("saved")
         return 0
     finally:
@@ -255,6 +267,7 @@ def main():
     parser.add_argument("--file", required=True)
     parser.add_argument("--format", required=True, choices=sorted(STORE_FILTERS))
     parser.add_argument("--connect-timeout", type=float, default=120.0)
+    parser.add_argument("--scratch", help="a private folder where LibreOffice stores before the copy over --file")
     args = parser.parse_args()
     try:
         import uno  # noqa: F401
