@@ -16,12 +16,24 @@ if ((${#targets[@]} == 0)); then
            fuzz_xls fuzz_csv fuzz_pdf fuzz_dates)
 fi
 
-# clang is needed here only: it is installed on the first fuzzing run, not by the set-up of every build.
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz: installing clang..." >&2
-  { apt-get install -y -qq --no-install-recommends clang >/dev/null 2>&1 ||
-    { apt-get update -qq >/dev/null 2>&1 && apt-get install -y -qq --no-install-recommends clang >/dev/null 2>&1; }; } ||
-    { echo "fuzz: clang could not be installed" >&2; exit 1; }
+# clang and its sanitizer and libFuzzer runtimes are needed here only: they are installed on the
+# first fuzzing run, not by the set-up of every build. Debian's clang only recommends its runtimes
+# (libclang-rt-dev: libclang_rt.fuzzer, .asan, .ubsan), so they are named here; llvm gives
+# llvm-symbolizer, which puts file and line into the stacks of a finding.
+FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
+missing=()
+for p in "${FUZZ_PACKAGES[@]}"; do
+  [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" == "install ok installed" ]] || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "fuzz: installing ${missing[*]}..." >&2
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  { "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/corvane-fuzz-apt.log 2>&1 ||
+    { "${sudo_cmd[@]}" apt-get update -qq >>/tmp/corvane-fuzz-apt.log 2>&1 &&
+      "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >>/tmp/corvane-fuzz-apt.log 2>&1; }; } ||
+    { echo "fuzz: FAILED to install ${missing[*]}" >&2; tail -n 30 /tmp/corvane-fuzz-apt.log >&2; exit 1; }
 fi
 
 # Builds queue on the machine's one build lock, like scripts/build.sh.

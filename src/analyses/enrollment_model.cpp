@@ -12,10 +12,7 @@
 
 namespace corvane {
 
-std::int64_t whole_days(std::int64_t from_ms, std::int64_t to_ms) {
-    const std::int64_t d = to_ms - from_ms;
-    return d / kMsPerDay - ((d % kMsPerDay) < 0 ? 1 : 0);
-}
+std::int64_t whole_days(std::int64_t from_ms, std::int64_t to_ms) { return whole_days_between(from_ms, to_ms); }
 
 Enrollment build_enrollment(Table rows) {
     const auto code_col = rows.find("code");

@@ -7,7 +7,7 @@
 #include "cli/json.h"
 #include "cli/prep_output.h"
 #include "data/table_join.h"
-#include "dataset/read_workbook.h"
+#include "prep/table_load.h"
 #include "prep/consolidation.h"
 #include "prep/join_check.h"
 
@@ -32,9 +32,9 @@ int run_consolidate(const Args& raw) {
     const auto files = args.positionals();
     if (files.empty() || files.size() > 2) throw std::runtime_error(std::string("uso: corvane-cli ") + kUsage);
 
-    const Table t1 = read_workbook(files[0]);
+    const Table t1 = prep::read_for_tool(prep::ReadingTool::Aggregator, files[0]);
     std::optional<Table> t2;
-    if (files.size() == 2) t2 = read_workbook(files[1]);
+    if (files.size() == 2) t2 = prep::read_for_tool(prep::ReadingTool::Aggregator, files[1]);
     // The offered columns: Table 1's, or the joined table's once both keys are known.
     std::vector<std::string> offered = t1.column_names();
     if (t2 && !key1.empty() && !key2.empty())

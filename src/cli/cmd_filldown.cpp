@@ -31,6 +31,9 @@ int run_filldown(const Args& args) {
     Json out = Json::object();
     out.set("last_row", r.last_row ? Json(*r.last_row) : Json());
     out.set("filled", r.filled);
+    Json columns = Json::array();
+    for (const std::string& c : r.filled_columns) columns.push(c);
+    out.set("filled_columns", columns);
     out.set("saved", r.saved);
     out.set("warning", r.warning ? Json(*r.warning) : Json());
     std::cout << out.dump() << "\n";
@@ -41,7 +44,7 @@ const bool registered = register_command(
     {"filldown",
      "filldown FILE [--timeout SECONDI] [--soffice PERCORSO]",
      &run_filldown,
-     "estende le formule di J2:AE2 fino all'ultima riga con LibreOffice e salva il file"});
+     "estende le formule di J2:AE2 fino all'ultima riga con LibreOffice (solo le colonne con una formula in riga 2) e salva il file"});
 
 }  // namespace
 

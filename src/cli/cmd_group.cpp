@@ -8,7 +8,7 @@
 #include "cli/json.h"
 #include "cli/prep_output.h"
 #include "dataset/dataset_rules.h"
-#include "dataset/read_workbook.h"
+#include "prep/table_load.h"
 #include "prep/grouper.h"
 
 namespace corvane::cli {
@@ -31,7 +31,7 @@ int run_group(const Args& raw) {
     const auto files = args.positionals();
     if (files.size() != 1) throw std::runtime_error(std::string("uso: corvane-cli ") + kUsage);
 
-    Table df = read_workbook(files[0]);
+    Table df = prep::read_for_tool(prep::ReadingTool::Grouper, files[0]);
     normalize_columns(df);
     Json warnings = Json::array();
     const auto notice = prep::required_columns_notice(df);

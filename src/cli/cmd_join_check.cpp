@@ -6,7 +6,7 @@
 #include "cli/command.h"
 #include "cli/json.h"
 #include "cli/prep_output.h"
-#include "dataset/read_workbook.h"
+#include "prep/table_load.h"
 #include "prep/join_check.h"
 
 namespace corvane::cli {
@@ -23,8 +23,8 @@ int run_join_check(const Args& raw) {
     const std::string key2 = args.value("--key2").value_or("");
     const auto files = args.positionals();
     if (files.size() != 2) throw std::runtime_error(std::string("uso: corvane-cli ") + kUsage);
-    const Table t1 = read_workbook(files[0]);
-    const Table t2 = read_workbook(files[1]);
+    const Table t1 = prep::read_for_tool(prep::ReadingTool::Aggregator, files[0]);
+    const Table t2 = prep::read_for_tool(prep::ReadingTool::Aggregator, files[1]);
     const auto check = prep::check_join(t1, t2, key1, key2);
 
     Json stats = Json::object();

@@ -5,7 +5,7 @@
 #include "cli/command.h"
 #include "cli/json.h"
 #include "cli/prep_output.h"
-#include "dataset/read_workbook.h"
+#include "prep/table_load.h"
 #include "prep/pseudonyms.h"
 
 namespace corvane::cli {
@@ -21,7 +21,7 @@ int run_pseudo(const Args& raw) {
     const auto files = args.positionals();
     if (files.size() != 1) throw std::runtime_error(std::string("uso: corvane-cli ") + kUsage);
 
-    const Table df = read_workbook(files[0]);
+    const Table df = prep::read_for_tool(prep::ReadingTool::Pseudo, files[0]);
     const auto result = prep::pseudonymise(df, prep::parse_pseudo_start(start.value_or("1000")));
     if (out_path) prep::write_pseudo_xlsx(*out_path, result.table, &result.dictionary);
 

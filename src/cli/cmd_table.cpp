@@ -44,20 +44,29 @@ int run_table(const Args& raw) {
     } else {
         t = read_workbook_file(path, options);
     }
+    // Written as it goes, a few kilobytes at a time: a long text shared by many cells is one
+    // string in the table, and must not become one copy per cell in memory.
     std::string out;
+    const auto flush_if_full = [&out] {
+        if (out.size() < (1u << 16)) return;
+        std::cout << out;
+        out.clear();
+    };
     for (std::size_t c = 0; c < t.column_count(); ++c) {
         if (c) out += ',';
         out += csv_field(t.column(c).name);
+        flush_if_full();
     }
     out += '\n';
     for (std::size_t r = 0; r < t.row_count(); ++r) {
         for (std::size_t c = 0; c < t.column_count(); ++c) {
             if (c) out += ',';
             out += csv_field(cell_text(t.at(r, c)));
+            flush_if_full();
         }
         out += '\n';
     }
-    std::cout << out;
+    std::cout << out << std::flush;
     return 0;
 }
 

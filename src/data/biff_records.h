@@ -1,5 +1,6 @@
 #pragma once
-// BIFF8 records (the cell and workbook records of Excel 97-2003 workbooks): a bounded record
+// BIFF8 records (the cell and workbook records of Excel 97-2003 workbooks, and of Excel 5.0/95's
+// BIFF5, which differs mostly in its strings): a bounded record
 // reader over a stream, strings that run on through CONTINUE records, and RK numbers.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@ enum : std::uint16_t {
     kFormula = 0x0006,
     kEof = 0x000A,
     kDateMode = 0x0022,
+    kCodePage = 0x0042,
     kFilePass = 0x002F,
     kContinue = 0x003C,
     kBoundSheet = 0x0085,
@@ -40,6 +42,7 @@ enum : std::uint16_t {
 
 // BOF versions and substream kinds.
 constexpr std::uint16_t kBiff8 = 0x0600;
+constexpr std::uint16_t kBiff5 = 0x0500;  // Excel 5.0 and 95
 constexpr std::uint16_t kBofGlobals = 0x0005;
 constexpr std::uint16_t kBofWorksheet = 0x0010;
 

@@ -28,8 +28,9 @@ std::int64_t make_datetime(int y, unsigned m, unsigned d, int h = 0, int mi = 0,
 std::int64_t day_number(std::int64_t ms);
 // Midnight of the same day.
 inline std::int64_t floor_to_day(std::int64_t ms) { return day_number(ms) * kMsPerDay; }
-// Whole days from a to b, the time of day discarded by rounding down first.
-inline std::int64_t whole_days_between(std::int64_t a, std::int64_t b) { return day_number(b) - day_number(a); }
+// Whole days elapsed from a to b, the difference rounded down: from 12:00 to 00:00 three days
+// later is 2 days, not the 3 calendar days between the two dates.
+inline std::int64_t whole_days_between(std::int64_t a, std::int64_t b) { return day_number(b - a); }
 inline std::int64_t add_days(std::int64_t ms, std::int64_t days) { return ms + days * kMsPerDay; }
 
 // Reads ISO dates and date-times (2024-03-01, 2024-03-01 12:30, 2024-03-01T12:30:15) and

@@ -98,6 +98,7 @@ public:
 
     void feed(const char* data, std::size_t len) {
         if (stopped_) return;
+        if (!bom_settled_ && !skip_bom(data, len)) return;
         if (pending_.empty()) {
             const std::size_t used = scan(std::string_view(data, len), false);
             if (!stopped_) pending_.assign(data + used, len - used);
@@ -111,12 +112,35 @@ public:
 
     void finish() {
         if (stopped_) return;
+        if (!bom_settled_) {
+            // A part shorter than a byte-order mark: its bytes are the document.
+            bom_settled_ = true;
+            pending_ = std::move(bom_);
+        }
         if (!pending_.empty()) scan(pending_, true);
         if (stopped_) return;
         check_complete();
     }
 
 private:
+    // A UTF-8 byte-order mark may open the part (several .NET libraries write one): it is
+    // dropped. Its bytes may arrive one piece at a time; until it is complete or ruled out they
+    // are held. False while undecided (nothing to scan yet).
+    bool skip_bom(const char*& data, std::size_t& len) {
+        static constexpr char kBom[] = "\xEF\xBB\xBF";
+        while (len > 0 && bom_.size() < 3 && data[0] == kBom[bom_.size()]) {
+            bom_.push_back(data[0]);
+            ++data;
+            --len;
+        }
+        if (bom_.size() < 3 && len == 0) return false;
+        bom_settled_ = true;
+        // Only part of a mark, then something else: those bytes belong to the document.
+        if (bom_.size() < 3) pending_ = std::move(bom_);
+        bom_.clear();
+        return true;
+    }
+
     void text_run(std::string_view raw) {
         if (raw.empty()) return;
         bool skip = false;
@@ -171,6 +195,8 @@ private:
     }
 
     Handler& h_;
+    std::string bom_;
+    bool bom_settled_ = false;
 };
 
 using FastXmlScanner = XmlScanner<FastXmlHandler>;

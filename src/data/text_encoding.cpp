@@ -1,7 +1,10 @@
 #include "data/text_encoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+
+#include <iconv.h>
 
 #include "data/cp1252_fallback.h"
 
@@ -208,6 +211,50 @@ bool looks_like_utf16(std::string_view bytes) {
     // ASCII in UTF-16 little-endian has its zero bytes at odd places, big-endian at even ones.
     return (zero_odd * 10 >= pairs * 7 && zero_even * 10 <= pairs) ||
            (zero_even * 10 >= pairs * 7 && zero_odd * 10 <= pairs);
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+namespace {
+
+// iconv's name of a Windows code page number.
+std::string iconv_name(int codepage) {
+    switch (codepage) {
+        case 1200: return "UTF-16LE";
+        case 10000:
+        case 32768: return "MACINTOSH";
+        case 65001: return "UTF-8";
+        default: return "CP" + std::to_string(codepage);
+    }
+}
+
+}  // namespace
+
+std::string codepage_to_utf8(std::string_view bytes, int codepage) {
+    // The usual pages of Western workbooks: the table above, no converter needed.
+    if (codepage == 1252 || codepage == 367 || codepage == 28591 || codepage <= 0) return cp1252_to_utf8(bytes);
+    iconv_t cd = iconv_open("UTF-8", iconv_name(codepage).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cp1252_to_utf8(bytes);
+    std::string out;
+    std::string buffer(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    while (in_left > 0) {
+        char* dst = buffer.data();
+        std::size_t dst_left = buffer.size();
+        const std::size_t r = iconv(cd, &in, &in_left, &dst, &dst_left);
+        out.append(buffer.data(), buffer.size() - dst_left);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // A byte the page does not define (or a character cut at the end): U+FFFD, then on.
+        append_utf8(out, U'\uFFFD');
+        ++in;
+        --in_left;
+    }
+    iconv_close(cd);
+    return out;
 }
 
 }  // namespace corvane

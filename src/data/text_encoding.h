@@ -19,6 +19,11 @@ std::string utf8_to_cp1252(std::string_view utf8);
 void append_utf8(std::string& out, char32_t cp);
 void append_utf16_as_utf8(std::string& out, std::u16string_view units);
 
+// Bytes in a Windows code page, as workbooks number them (1252, 1250, 1251, 437, 932, 10000 ... ;
+// 32768 is the Macintosh Roman page, 1200 UTF-16LE), to UTF-8. A page the system cannot convert
+// is read as Windows-1252; a byte the page does not define becomes U+FFFD.
+std::string codepage_to_utf8(std::string_view bytes, int codepage);
+
 // Text that starts with a UTF-16 byte-order mark (either byte order), as UTF-8 without the mark;
 // none when there is no such mark. An odd last byte is dropped.
 std::optional<std::string> utf16_with_bom_to_utf8(std::string_view bytes);

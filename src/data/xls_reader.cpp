@@ -12,6 +12,7 @@
 #include "data/ole2_stream.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
+#include "data/text_encoding.h"
 
 namespace corvane {
 
@@ -34,6 +35,20 @@ struct SheetEntry {
     std::uint64_t offset = 0;  // of the sheet's BOF record in the workbook stream
 };
 
+// The text of an error value as a cell shows it; empty for a code no version of Excel writes.
+std::string_view error_text(std::uint8_t code) {
+    switch (code) {
+        case 0x00: return "#NULL!";
+        case 0x07: return "#DIV/0!";
+        case 0x0F: return "#VALUE!";
+        case 0x17: return "#REF!";
+        case 0x1D: return "#NAME?";
+        case 0x24: return "#NUM!";
+        case 0x2A: return "#N/A";
+        default: return {};
+    }
+}
+
 // Reads a record and the CONTINUE records after it as one run of bytes, from `skip` on.
 biff::ContinuedReader continued(biff::RecordReader& records, const biff::Record& first, std::size_t skip) {
     biff::ContinuedReader out;
@@ -47,14 +62,10 @@ biff::ContinuedReader continued(biff::RecordReader& records, const biff::Record&
 class XlsWorkbook {
 public:
     explicit XlsWorkbook(const std::string& path) : path_(path), doc_(path, kWhat) {
+        // Excel 97-2003 keeps its records in "Workbook", Excel 5.0/95 in "Book".
         stream_ = doc_.open("Workbook");
-        if (!stream_) {
-            if (doc_.open("Book"))
-                throw ReadError("Il file " + file_name(path) +
-                                " è nel formato di Excel 5.0/95, che non viene letto: salvarlo come "
-                                "Excel 97-2003 (xls) o come xlsx");
-            throw ReadError("Il file " + file_name(path) + " non è " + kWhat + " valida");
-        }
+        if (!stream_) stream_ = doc_.open("Book");
+        if (!stream_) throw ReadError("Il file " + file_name(path) + " non è " + kWhat + " valida");
         read_globals();
     }
 
@@ -83,8 +94,20 @@ private:
     std::shared_ptr<StringPool> pool_ = std::make_shared<StringPool>();
     std::vector<SheetEntry> sheets_;
     std::vector<const std::string*> strings_;
+    // A text of the file. Excel 97-2003 (BIFF8) writes UTF-16 strings with a flags byte; Excel
+    // 5.0/95 (BIFF5) byte strings in the workbook's code page, with a count of `count_bytes`.
+    std::string biff5_text(std::span<const std::uint8_t> data, std::size_t count_bytes) const {
+        if (data.size() < count_bytes) damaged("testo troncato");
+        const std::size_t count = count_bytes == 1 ? data[0] : biff::u16(data.data());
+        if (data.size() < count_bytes + count) damaged("testo troncato");
+        return codepage_to_utf8(
+            std::string_view(reinterpret_cast<const char*>(data.data()) + count_bytes, count), codepage_);
+    }
+
     std::vector<bool> date_xf_;  // by XF index: numbers shown as dates
     bool date1904_ = false;
+    bool biff5_ = false;
+    int codepage_ = 1252;  // of BIFF5 byte strings
 };
 
 void XlsWorkbook::read_globals() {
@@ -92,10 +115,12 @@ void XlsWorkbook::read_globals() {
     biff::Record r;
     if (!records.next(r) || r.type != biff::kBof || r.data.size() < 4)
         throw ReadError("Il file " + file_name(path_) + " non è " + kWhat + " valida");
-    if (biff::u16(r.data.data()) != biff::kBiff8)
+    const std::uint16_t version = biff::u16(r.data.data());
+    if (version != biff::kBiff8 && version != biff::kBiff5)
         throw ReadError("Il file " + file_name(path_) +
-                        " è in un formato di Excel anteriore al 97, che non viene letto: salvarlo come "
-                        "Excel 97-2003 (xls) o come xlsx");
+                        " è in un formato di Excel anteriore alla versione 5.0, che non viene letto: salvarlo "
+                        "come Excel 97-2003 (xls) o come xlsx");
+    biff5_ = version == biff::kBiff5;
 
     std::unordered_map<int, bool> custom_formats;  // format id -> is a date
     std::vector<std::uint16_t> xf_formats;
@@ -112,12 +137,19 @@ void XlsWorkbook::read_globals() {
             case biff::kDateMode:
                 if (n >= 2) date1904_ = biff::u16(d) != 0;
                 break;
+            case biff::kCodePage:
+                if (n >= 2) codepage_ = biff::u16(d);
+                break;
             case biff::kFormat:
                 if (n >= 2) {
                     const int id = biff::u16(d);
-                    biff::ContinuedReader code;
-                    code.add_segment(r.data.subspan(2));
-                    custom_formats[id] = is_date_format_code(code.unicode_string());
+                    if (biff5_) {
+                        custom_formats[id] = is_date_format_code(biff5_text(r.data.subspan(2), 1));
+                    } else {
+                        biff::ContinuedReader code;
+                        code.add_segment(r.data.subspan(2));
+                        custom_formats[id] = is_date_format_code(code.unicode_string());
+                    }
                 }
                 break;
             case biff::kXf:
@@ -127,7 +159,8 @@ void XlsWorkbook::read_globals() {
                 if (n < 8) damaged("elenco dei fogli troncato");
                 // Worksheets only: chart sheets, macro sheets and modules hold no table.
                 if (d[5] != 0) break;
-                SheetEntry s{biff::short_unicode_string(r.data.subspan(6)), biff::u32(d)};
+                SheetEntry s{biff5_ ? biff5_text(r.data.subspan(6), 1) : biff::short_unicode_string(r.data.subspan(6)),
+                             biff::u32(d)};
                 if (!offsets.insert(s.offset).second) damaged("due fogli nello stesso punto del file");
                 sheets_.push_back(std::move(s));
                 break;
@@ -188,8 +221,13 @@ Table XlsWorkbook::read_sheet(std::size_t index, const ReadOptions& options) {
         if (r.type == biff::kString) {
             if (pending) {
                 pending = false;
-                auto in = continued(records, r, 0);
-                const std::string s = in.unicode_string();
+                std::string s;
+                if (biff5_) {
+                    s = biff5_text(r.data, 2);
+                } else {
+                    auto in = continued(records, r, 0);
+                    s = in.unicode_string();
+                }
                 if (!s.empty()) put(pending_row, pending_col, b.text(s));
             }
             continue;
@@ -224,14 +262,25 @@ Table XlsWorkbook::read_sheet(std::size_t index, const ReadOptions& options) {
                 if (n >= 6) {
                     // Taken first: reading on into CONTINUE records may refill the buffer under d.
                     const std::size_t row = biff::u16(d), col = biff::u16(d + 2);
-                    auto in = continued(records, r, 6);
-                    const std::string s = in.unicode_string();
+                    std::string s;
+                    if (biff5_) {
+                        s = biff5_text(r.data.subspan(6), 2);
+                    } else {
+                        auto in = continued(records, r, 6);
+                        s = in.unicode_string();
+                    }
                     if (!s.empty()) put(row, col, b.text(s));
                 }
                 break;
             case biff::kBoolErr:
-                // Error values (#N/A, #DIV/0! ...) are read as empty cells.
-                if (n >= 8 && d[7] == 0) put(biff::u16(d), biff::u16(d + 2), Cell::boolean(d[6] != 0));
+                // A boolean, or an error value (#N/A, #DIV/0! ...) read as its text.
+                if (n >= 8) {
+                    if (d[7] == 0) {
+                        put(biff::u16(d), biff::u16(d + 2), Cell::boolean(d[6] != 0));
+                    } else if (const auto text = error_text(d[6]); !text.empty()) {
+                        put(biff::u16(d), biff::u16(d + 2), b.text(text));
+                    }
+                }
                 break;
             case biff::kFormula:
                 if (n >= 14) {
@@ -244,8 +293,10 @@ Table XlsWorkbook::read_sheet(std::size_t index, const ReadOptions& options) {
                         pending_col = col;
                     } else if (d[6] == 1) {
                         put(row, col, Cell::boolean(d[8] != 0));
+                    } else if (d[6] == 2) {
+                        if (const auto text = error_text(d[8]); !text.empty()) put(row, col, b.text(text));
                     }
-                    // 2: an error value, 3: an empty text; both read as empty cells.
+                    // 3: an empty text, an empty cell.
                 }
                 break;
             default: break;

@@ -18,6 +18,7 @@
 #include "data/progress.h"
 #include "data/read_error.h"
 #include "data/sheet_builder.h"
+#include "data/text_encoding.h"
 #include "data/xlsx_parts.h"
 #include "data/xml_stream.h"
 #include "data/zip_archive.h"
@@ -211,6 +212,53 @@ std::vector<bool> read_date_styles(const PartSource& zip, const std::string& par
     return out;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of an escape "_xHHHH_" at s[i], or -1 when there is none there.
+int escape_at(std::string_view s, std::size_t i) {
+    if (s.size() - i < 7 || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return -1;
+    int unit = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const int d = hex_digit(s[k]);
+        if (d < 0) return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
+// Strings of a workbook write the characters XML cannot hold (and a literal "_x" sequence,
+// as "_x005F_") as "_xHHHH_", a UTF-16 unit in hex; a pair of them makes a character beyond the
+// basic plane. Decodes them in place; most texts hold none and are left untouched.
+void decode_escapes(std::string& s) {
+    const auto first = s.find("_x");
+    if (first == std::string::npos) return;
+    std::string out(s, 0, first);
+    std::u16string units;
+    for (std::size_t i = first; i < s.size();) {
+        int unit = escape_at(s, i);
+        if (unit < 0) {
+            out.push_back(s[i++]);
+            continue;
+        }
+        units.assign(1, static_cast<char16_t>(unit));
+        i += 7;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = escape_at(s, i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                units.push_back(static_cast<char16_t>(low));
+                i += 7;
+            }
+        }
+        append_utf16_as_utf8(out, units);
+    }
+    s = std::move(out);
+}
+
 std::vector<const std::string*> read_shared_strings(const PartSource& zip, const std::string& part, StringPool& pool) {
     std::vector<const std::string*> out;
     if (part.empty() || !zip.has(part)) return out;
@@ -236,6 +284,7 @@ std::vector<const std::string*> read_shared_strings(const PartSource& zip, const
             } else if (name == "si") {
                 if (out.size() >= limits::kMaxSharedStrings)
                     throw ReadError("Tabella delle stringhe condivise troppo grande");
+                decode_escapes(current);
                 out.push_back(pool.intern(current));
             }
         };
@@ -315,14 +364,18 @@ public:
                 if (name[0] == 'c') {
                     start_cell(a);
                 } else if (name[0] == 'v') {
-                    capture_ = true;
-                    has_value_ = true;
+                    // An inline string's value is its <is> text alone, whatever <v> says.
+                    if (type_ != Type::Inline) {
+                        capture_ = true;
+                        has_value_ = true;
+                    }
                 } else if (name[0] == 't' && in_is_ && phonetic_ == 0) {
                     capture_ = true;
                 }
                 break;
             case 2:
-                if (name == "is") {
+                // Only an inline-string cell takes its value from <is>.
+                if (name == "is" && type_ == Type::Inline) {
                     in_is_ = true;
                     has_value_ = true;
                 }
@@ -403,12 +456,13 @@ public:
         };
         std::string_view value;
         bool has_value = false;
+        bool inline_text = false;
         if (*q == '/') {
             if (!ahead("/>")) return 0;
             q += 2;
         } else {
             ++q;
-            const bool inline_text = phonetic_ == 0 && ahead("<is><t>");
+            inline_text = phonetic_ == 0 && ahead("<is><t>");
             if (inline_text || ahead("<v>")) {
                 q += inline_text ? 7 : 3;
                 const char* vs = q;
@@ -429,6 +483,8 @@ public:
         set_position(attr[0]);
         style_ = style_of(attr[1]);
         type_ = type_of(attr[2]);
+        // An inline string takes its value from <is> only; any other cell from <v> only.
+        if (inline_text != (type_ == Type::Inline)) has_value = false;
         if (has_value && row_ > 0) b_.cell(row_, col_, convert(value));
         return static_cast<std::size_t>(q - p);
     }
@@ -524,6 +580,8 @@ private:
     Cell convert(std::string_view value) {
         switch (type_) {
             case Type::Shared: {
+                // "<v/>": no string at all, an empty cell.
+                if (value.empty()) return Cell();
                 std::size_t idx = 0;
                 if (std::from_chars(value.data(), value.data() + value.size(), idx).ec != std::errc() ||
                     idx >= strings_.size())
@@ -532,9 +590,16 @@ private:
                 return s->empty() ? Cell() : Cell::text(s);
             }
             case Type::Str:
-            case Type::Inline: return value.empty() ? Cell() : b_.text_in_column(col_, value);
+            case Type::Inline: {
+                if (value.empty()) return Cell();
+                if (value.find("_x") == std::string_view::npos) return b_.text_in_column(col_, value);
+                std::string decoded(value);
+                decode_escapes(decoded);
+                return b_.text_in_column(col_, decoded);
+            }
             case Type::Bool: return Cell::boolean(value == "1" || value == "true");
-            case Type::Error: return Cell();
+            // An error value ("#DIV/0!", "#N/A", ...) reads as its text.
+            case Type::Error: return value.empty() ? Cell() : b_.text_in_column(col_, value);
             case Type::Date: {
                 auto ms = parse_date_text(value, DateOrder::DayFirst);
                 return ms ? Cell::datetime(*ms) : Cell();

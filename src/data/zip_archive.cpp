@@ -19,27 +19,49 @@ namespace corvane {
 namespace {
 std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// libzip's reason in Italian for the damage a user meets; its own English text otherwise.
-std::string reason(zip_error_t* e) {
-    switch (zip_error_code_zip(e)) {
-        case ZIP_ER_NOZIP: return "non è un archivio zip";
-        case ZIP_ER_INCONS: return "archivio zip incoerente";
-        case ZIP_ER_EOF: return "il file finisce prima del previsto";
-        case ZIP_ER_CRC: return "controllo CRC non superato";
-        case ZIP_ER_READ: return "errore di lettura";
+std::string reason(zip_error_t* e) { return zip_error_text(zip_error_code_zip(e)); }
+}  // namespace
+
+// libzip's reason, in Italian for every code it has: its own texts are English. A code this
+// table does not know (a newer libzip) is named by its number, never in English.
+std::string zip_error_text(int code) {
+    switch (code) {
+        case ZIP_ER_OK: return "nessun errore";
+        case ZIP_ER_MULTIDISK: return "archivio zip su più dischi non supportato";
+        case ZIP_ER_RENAME: return "impossibile rinominare il file temporaneo";
+        case ZIP_ER_CLOSE: return "impossibile chiudere l'archivio zip";
         case ZIP_ER_SEEK: return "posizione fuori dal file";
+        case ZIP_ER_READ: return "errore di lettura";
+        case ZIP_ER_WRITE: return "errore di scrittura";
+        case ZIP_ER_CRC: return "controllo CRC non superato";
+        case ZIP_ER_ZIPCLOSED: return "l'archivio zip che contiene la parte è stato chiuso";
+        case ZIP_ER_NOENT: return "file inesistente";
+        case ZIP_ER_EXISTS: return "il file esiste già";
+        case ZIP_ER_OPEN: return "impossibile aprire il file";
+        case ZIP_ER_TMPOPEN: return "impossibile creare il file temporaneo";
         case ZIP_ER_ZLIB:
         case ZIP_ER_COMPRESSED_DATA: return "dati compressi danneggiati";
+        case ZIP_ER_MEMORY: return "memoria insufficiente";
+        case ZIP_ER_CHANGED: return "la parte è stata modificata";
         case ZIP_ER_COMPNOTSUPP: return "metodo di compressione non supportato";
+        case ZIP_ER_EOF: return "il file finisce prima del previsto";
+        case ZIP_ER_INVAL: return "argomento non valido";
+        case ZIP_ER_NOZIP: return "non è un archivio zip";
+        case ZIP_ER_INTERNAL: return "errore interno della libreria zip";
+        case ZIP_ER_INCONS: return "archivio zip incoerente";
+        case ZIP_ER_REMOVE: return "impossibile eliminare il file";
+        case ZIP_ER_DELETED: return "la parte è stata eliminata";
         case ZIP_ER_ENCRNOTSUPP:
         case ZIP_ER_NOPASSWD:
         case ZIP_ER_WRONGPASSWD: return "file cifrato";
-        case ZIP_ER_MEMORY: return "memoria insufficiente";
-        case ZIP_ER_OPEN: return "impossibile aprire il file";
-        default: return zip_error_strerror(e);
+        case ZIP_ER_RDONLY: return "archivio in sola lettura";
+        case ZIP_ER_OPNOTSUPP: return "operazione non supportata";
+        case ZIP_ER_INUSE: return "risorsa ancora in uso";
+        case ZIP_ER_TELL: return "impossibile leggere la posizione nel file";
+        case ZIP_ER_CANCELLED: return "operazione annullata";
+        default: return "errore zip " + std::to_string(code);
     }
 }
-}  // namespace
 
 ZipArchive::ZipArchive(const std::string& path, const std::string& what_it_is) : path_(path) {
     if (!std::filesystem::exists(path)) throw ReadError("File non trovato: " + path);

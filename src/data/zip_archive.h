@@ -10,6 +10,9 @@ struct zip;
 
 namespace corvane {
 
+// The Italian text of a libzip error code (ZIP_ER_...), as messages quote it.
+std::string zip_error_text(int code);
+
 class ZipArchive {
 public:
     // Throws ReadError with `what_it_is` in the message when the file is not a readable zip.

@@ -124,8 +124,7 @@ std::optional<DateLabels> date_statistics(const Table& t, int cycle_days) {
     if (!lo) return std::nullopt;
     const std::int64_t proj = add_days(*hi, cycle_days);
     // Whole days of the span, the time of day dropped by rounding down.
-    const std::int64_t diff = proj - *lo;
-    const std::int64_t days = diff / kMsPerDay - (diff % kMsPerDay < 0 ? 1 : 0);
+    const std::int64_t days = whole_days_between(*lo, proj);
     const double months = static_cast<double>(days) / 30.44;
     const double years = static_cast<double>(days) / 365.25;
     return DateLabels{"Min dminT: " + format_dd_mm_yyyy(*lo), "Max dmaxT: " + format_dd_mm_yyyy(*hi),

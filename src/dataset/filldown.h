@@ -1,17 +1,20 @@
 #pragma once
 // The fill-down step run before the universal file is read: a spreadsheet engine clears the
 // autofilters and print areas, copies the formulas of J2:AE2 down to the last row of column A,
-// recalculates and saves. The step never fails the load: its failures end in a "WARNING:" line.
+// recalculates and saves. Only formulas travel: a column whose row-2 cell holds a value is left
+// alone, and so is every value cell under a formula. The step never fails the load: its failures end in a "WARNING:" line.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
 struct FillDownResult {
     std::optional<long> last_row;        // last non-empty row of column A, when the engine got there
-    bool filled = false;                 // J2:AE2 copied down
+    bool filled = false;                 // formulas of J2:AE2 carried down
+    std::vector<std::string> filled_columns;  // the columns carried down ("J", "K", ...): those whose row 2 holds a formula
     bool saved = false;                  // the workbook was saved
     std::optional<std::string> warning;  // the error of a failed step
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -63,6 +65,7 @@ std::string find_soffice() {
 struct ScriptReport {
     std::optional<long> last_row;
     bool filled = false;
+    std::vector<std::string> columns;  // the columns filled
     bool saved = false;
     std::optional<std::string> error;
 };
@@ -76,6 +79,8 @@ ScriptReport parse_report(const QByteArray& output) {
             report.last_row = event.value("value").toInteger();
         } else if (kind == "filled") {
             report.filled = true;
+            for (const QJsonValue& column : event.value("columns").toArray())
+                report.columns.push_back(column.toString().toStdString());
         } else if (kind == "saved") {
             report.saved = true;
         } else if (kind == "error") {
@@ -83,6 +88,25 @@ ScriptReport parse_report(const QByteArray& output) {
         }
     }
     return report;
+}
+
+// Columns as the user reads them: runs of neighbours joined, "J-P, R, AE".
+std::string column_spans(const std::vector<std::string>& columns) {
+    const auto index = [](const std::string& letters) {
+        int n = 0;
+        for (char c : letters) n = n * 26 + (c - 'A' + 1);
+        return n;
+    };
+    std::string text;
+    for (std::size_t i = 0; i < columns.size();) {
+        std::size_t j = i;
+        while (j + 1 < columns.size() && index(columns[j + 1]) == index(columns[j]) + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += columns[i];
+        if (j > i) text += "-" + columns[j];
+        i = j + 1;
+    }
+    return text;
 }
 
 std::string last_line(const QByteArray& text) {
@@ -223,6 +247,8 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
             {QString::fromStdString(options.script), "--pipe", QString::fromStdString(engine.pipe_name()),
              "--format", format == WorkbookFormat::Xls ? "xls" : "xlsx",
              "--connect-timeout", QString::number(options.timeout.count()),
+             // LibreOffice saves in its private folder: its own temporary files stay there.
+             "--scratch", QString::fromStdString(engine.scratch_dir()),
              "--file=" + QString::fromStdString(copy.temp_path())});
     if (!p.waitForStarted(30000))
         throw std::runtime_error("impossibile avviare " + options.python + ": " + p.errorString().toStdString());
@@ -249,8 +275,14 @@ void fill_down_with_libreoffice(const LibreOfficeOptions& options, const std::st
     const ScriptReport report = parse_report(p.readAllStandardOutput());
     result.last_row = report.last_row;
     if (report.filled && report.last_row) {
-        result.filled = true;
-        console("STATUS: AutoFill completato (riga " + std::to_string(*report.last_row) + ")");
+        if (report.columns.empty()) {
+            console("STATUS: Nessuna formula in J2:AE2: nessuna colonna estesa");
+        } else {
+            result.filled = true;
+            result.filled_columns = report.columns;
+            console("STATUS: AutoFill completato (riga " + std::to_string(*report.last_row) + "): colonne " +
+                    column_spans(report.columns));
+        }
     }
     if (timed_out)
         throw std::runtime_error("LibreOffice non ha finito entro " + std::to_string(options.timeout.count()) + " secondi");

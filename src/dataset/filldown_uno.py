@@ -4,18 +4,21 @@
 Started by the suite with /usr/bin/python3 once it has started its own headless soffice on a
 private pipe. Usage:
 
-    filldown_uno.py --pipe NAME --format xlsx|xls --connect-timeout SECONDS --file=PATH
+    filldown_uno.py --pipe NAME --format xlsx|xls --connect-timeout SECONDS [--scratch DIR] --file=PATH
 
 PATH is the working copy of the user's workbook; it reaches LibreOffice only as a file URL made
 by uno.systemPathToFileUrl, never inside a command line or macro text. The script opens it, switches the autofilters
 off on every sheet, deletes the names holding "_FilterDatabase" or "Print_Area" (document and
 sheet level) and the print areas, finds the last non-empty row of column A on the active sheet,
-fills J2:AE2 down to it when it is greater than 2, recalculates, stores the file with the filter
-it was loaded with, closes it and asks the engine to quit.
+carries the formulas of J2:AE2 down to it when it is greater than 2 (only the columns whose row-2
+cell holds a formula, and never over a value cell below), recalculates, stores the file with the filter
+it was loaded with, closes it and asks the engine to quit. With --scratch, LibreOffice stores into
+that private folder and the script copies the result over PATH: LibreOffice's own temporary files
+of a save ("lu*.tmp") then never land in the user's folder, even when the engine is killed.
 
 Progress goes to standard output as one JSON object a line, flushed as it happens:
     {"event": "last_row", "value": N}
-    {"event": "filled", "value": N}
+    {"event": "filled", "value": N, "columns": ["J", "K", ...]}   (the columns filled, maybe none)
     {"event": "saved"}
     {"event": "error", "message": "..."}
 Exit status 0 after a save, 1 on a failure (after an "error" line).
@@ -23,6 +26,8 @@ Exit status 0 after a save, 1 on a failure (after an "error" line).
 
 import argparse
 import json
+import os
+import shutil
 import sys
 import time
 
@@ -150,27 +155,57 @@ def last_row_of_column_a(sheet):
     return last + 1
 
 
-def fill_down(formats, sheet, last_row):
+def column_letters(column):
+    """The letters of a zero-based column index: 9 is J, 30 is AE."""
+    letters = ""
+    column += 1
+    while column:
+        column, rest = divmod(column - 1, 26)
+        letters = chr(ord("A") + rest) + letters
+    return letters
+
+
+def formula_columns(sheet):
+    """The zero-based columns of J..AE whose row-2 cell holds a formula."""
+    from com.sun.star.table.CellContentType import FORMULA
+    return [column for column in range(FILL_FIRST_COLUMN, FILL_LAST_COLUMN + 1)
+            if sheet.getCellByPosition(column, FIRST_FILL_ROW).Type == FORMULA]
+
+
+def fillable_runs(sheet, column, last_row):
+    """The runs of rows 3..last_row of a column that may take the row-2 formula: empty cells and
+    formula cells. A value typed or pasted there stays as it is. Zero-based (first, last) pairs."""
+    from com.sun.star.sheet.CellFlags import FORMULA
+    below = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW + 1, column, last_row - 1)
+    spans = sorted((address.StartRow, address.EndRow)
+                   for cells in (below.queryEmptyCells(), below.queryContentCells(FORMULA))
+                   for address in cells.RangeAddresses)
+    runs = []
+    for first, last in spans:
+        if runs and first <= runs[-1][1] + 1:
+            runs[-1][1] = max(runs[-1][1], last)
+        else:
+            runs.append([first, last])
+    return runs
+
+
+def fill_down(sheet, last_row):
+    """Carries the formula of row 2 down to last_row (one-based) in every column of J..AE whose
+    row-2 cell holds one, with its relative references following the row. Columns whose row 2
+    holds a value, a text or nothing are left as they are, and so is every value cell below a
+    formula. Returns the filled columns."""
     from com.sun.star.sheet.FillDirection import TO_BOTTOM
-    target = sheet.getCellRangeByPosition(FILL_FIRST_COLUMN, FIRST_FILL_ROW, FILL_LAST_COLUMN, last_row - 1)
-    target.fillAuto(TO_BOTTOM, 1)
-    copy_plain_numbers(formats, sheet, last_row)
-
-
-def copy_plain_numbers(formats, sheet, last_row):
-    """A plain number in row 2 is copied down, as spreadsheets do when one cell is dragged;
-    LibreOffice's automatic fill would count up from it. Dates, texts and formulas keep the
-    automatic fill."""
-    from com.sun.star.table.CellContentType import VALUE
-    from com.sun.star.util.NumberFormat import DATE, TIME
-    for column in range(FILL_FIRST_COLUMN, FILL_LAST_COLUMN + 1):
-        cell = sheet.getCellByPosition(column, FIRST_FILL_ROW)
-        if cell.Type != VALUE:
-            continue
-        if formats.getByKey(cell.NumberFormat).Type & (DATE | TIME):
-            continue
-        below = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW + 1, column, last_row - 1)
-        below.setDataArray(((cell.Value,),) * (last_row - 1 - FIRST_FILL_ROW))
+    columns = formula_columns(sheet)
+    for column in columns:
+        source = sheet.getCellRangeByPosition(column, FIRST_FILL_ROW, column, FIRST_FILL_ROW).RangeAddress
+        for first, last in fillable_runs(sheet, column, last_row):
+            # The formula is copied to the run's first cell (references shift as in a paste),
+            # then carried down the run.
+            start = sheet.getCellByPosition(column, first).CellAddress
+            sheet.copyRange(start, source)
+            if last > first:
+                sheet.getCellRangeByPosition(column, first, column, last).fillAuto(TO_BOTTOM, 1)
+    return columns
 
 
 def run(args):
@@ -178,13 +213,15 @@ def run(args):
     context = connect(args.pipe, args.connect_timeout)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     try:
-        return work(desktop, uno.systemPathToFileUrl(args.file), args.format)
+        return work(desktop, args.file, args.format, args.scratch)
     finally:
         ignore_failure(desktop.terminate)
 
 
-def work(desktop, url, fmt):
+def work(desktop, path, fmt, scratch=None):
+    import uno
     from com.sun.star.document.MacroExecMode import NEVER_EXECUTE
+    url = uno.systemPathToFileUrl(path)
     from com.sun.star.document.UpdateDocMode import NO_UPDATE
     load_args = (prop("Hidden", True), prop("MacroExecutionMode", NEVER_EXECUTE),
                  prop("UpdateDocMode", NO_UPDATE), prop("Silent", True))
@@ -207,11 +244,17 @@ def work(desktop, url, fmt):
         automatic = doc.isAutomaticCalculationEnabled()
         doc.enableAutomaticCalculation(False)
         if last_row > 2:
-            fill_down(doc.NumberFormats, sheet, last_row)
-            emit("filled", value=last_row)
+            columns = fill_down(sheet, last_row)
+            emit("filled", value=last_row, columns=[column_letters(c) for c in columns])
         doc.calculateAll()
         doc.enableAutomaticCalculation(automatic)
-        doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
+        if scratch:
+            stored = os.path.join(scratch, "filldown." + fmt)
+            doc.storeToURL(uno.systemPathToFileUrl(stored), (prop("FilterName", loaded_with), prop("Overwrite", True)))
+            shutil.copyfile(stored, path)
+            os.remove(stored)
+        else:
+            doc.storeToURL(url, (prop("FilterName", loaded_with), prop("Overwrite", True)))
         emit("saved")
         return 0
     finally:
@@ -224,6 +267,7 @@ def main():
     parser.add_argument("--file", required=True)
     parser.add_argument("--format", required=True, choices=sorted(STORE_FILTERS))
     parser.add_argument("--connect-timeout", type=float, default=120.0)
+    parser.add_argument("--scratch", help="a private folder where LibreOffice stores before the copy over --file")
     args = parser.parse_args()
     try:
         import uno  # noqa: F401

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 
 #include "data/workbook_file.h"
 #include "dataset/read_workbook.h"
@@ -17,6 +18,26 @@ Table WorkbookRead::operator()() const {
     if (::access(path_.c_str(), R_OK) != 0 && errno == EACCES) throw AccessDenied(path_);
     Table t = read_workbook_file(path_);
     return drop_single_delivery_ ? drop_single_delivery_rows(t) : t;
+}
+
+std::string read_failure_text(ReadingTool tool, const std::string& path, const std::exception& error) {
+    switch (tool) {
+        case ReadingTool::Grouper: return std::string("Impossibile leggere il file:\n") + error.what();
+        case ReadingTool::Pseudo: return std::string("Impossibile leggere il file.\n") + error.what();
+        case ReadingTool::Aggregator:
+            if (dynamic_cast<const AccessDenied*>(&error))
+                return "Impossibile leggere il file:\n" + path + "\n\nIl file potrebbe essere aperto in Excel. Chiudilo e riprova.";
+            return std::string("Impossibile caricare il file: ") + error.what();
+    }
+    return error.what();
+}
+
+Table read_for_tool(ReadingTool tool, const std::string& path) {
+    try {
+        return WorkbookRead(path)();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(read_failure_text(tool, path, e));
+    }
 }
 
 double file_size_mb(const std::string& path) {

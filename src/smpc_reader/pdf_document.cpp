@@ -66,11 +66,22 @@ PdfDocument::PdfDocument(const std::string& path)
     });
     if (!has_pdf_signature(head, got)) throw PdfError("Il file \"" + name_ + "\" non è un PDF valido.");
     int pages = 0;
+    bool last_page_loads = false;
     mupdf::guarded(ctx, "Il file \"" + name_ + "\" non è un PDF leggibile", [&]() noexcept {
         handle_->doc = fz_open_document_with_stream(ctx, "application/pdf", file.stm);
         pages = fz_count_pages(ctx, handle_->doc);
+        // The count is the page tree's own word, and a damaged tree may claim billions of pages:
+        // the last page it claims must exist.
+        if (pages <= 0) return;
+        fz_page* last = nullptr;
+        fz_try(ctx) {
+            last = fz_load_page(ctx, handle_->doc, pages - 1);
+            last_page_loads = true;
+        }
+        fz_always(ctx) { fz_drop_page(ctx, last); }
+        fz_catch(ctx) { last_page_loads = false; }
     });
-    if (pages <= 0)
+    if (pages <= 0 || !last_page_loads)
         throw PdfError("Il file \"" + name_ + "\" non contiene pagine leggibili (PDF danneggiato o incompleto).");
     page_count_ = pages;
 }

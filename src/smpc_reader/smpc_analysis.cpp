@@ -1,5 +1,7 @@
 #include "smpc_reader/smpc_analysis.h"
 
+#include <map>
+
 #include "smpc_reader/ruled_table_finder.h"
 #include "smpc_reader/smpc_cleaning.h"
 #include "smpc_reader/text_lines.h"
@@ -13,12 +15,13 @@ QString page_text_of(const PdfDocument& doc, int page) {
 Section48Text read_section_4_8(const PdfDocument& doc) {
     Section48Text out;
     out.page_count = doc.page_count();
-    // Each page is read once: the drug name looks at pages 2 and 1, the scan at all of them.
-    std::vector<std::optional<QString>> cache(static_cast<std::size_t>(out.page_count) + 1);
+    // Each page is read once: the drug name looks at pages 2 and 1, the scan at all of them. The
+    // cache holds the pages read, never a slot for each page the file claims.
+    std::map<int, QString> cache;
     auto text = [&](int page) -> QString {
-        auto& slot = cache[static_cast<std::size_t>(page)];
-        if (!slot) slot = page_text_of(doc, page);
-        return *slot;
+        auto it = cache.find(page);
+        if (it == cache.end()) it = cache.emplace(page, page_text_of(doc, page)).first;
+        return it->second;
     };
     out.drug_name = find_drug_name(out.page_count, text);
     PageScan scan = scan_section_4_8(out.page_count, text);

@@ -164,6 +164,10 @@ TEST(CohortAnalysis, DoseIntensityEdgeCases) {
         {"first dose in date order, not in file order",
          {{1, Date{2022, 3, 29}, 20, 280}, {1, Date{2022, 3, 1}, 10, 280}}, 28, "100.00 %"},
         {"numeric texts count as numbers", {{1, Date{2022, 3, 1}, " 10 ", "280"}}, 28, "100.00 %"},
+        // gg_diff counts the days elapsed: 12:00 to 00:00 three days later is 2 days (30 × 10 mg),
+        // not the 3 calendar days (31 × 10 mg would read 96.77 %).
+        {"whole days elapsed between the dispensings",
+         {{1, Date{2022, 3, 1, 12}, 10, 150}, {1, Date{2022, 3, 4}, 10, 150}}, 28, "100.00 %"},
         {"rows missing a value are left out", {{1, Date{2022, 3, 1}, 10, 280}, {1, Date{2023, 3, 1}, nullptr, 999}}, 28,
          "100.00 %"},
     };

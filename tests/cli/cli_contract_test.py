@@ -122,6 +122,13 @@ class Smpc(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("not_a_pdf.pdf", err)
 
+    def test_damaged_page_tree(self):
+        # The page tree claims 2,147,483,647 pages and holds one: the reader's message, no bad_alloc.
+        for sub in ("smpc", "smpc-sections"):
+            code, _, err = run(sub, f"{PDF}/huge_page_count.pdf")
+            self.assertEqual(code, 1)
+            self.assertIn("non contiene pagine leggibili (PDF danneggiato o incompleto)", err)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])

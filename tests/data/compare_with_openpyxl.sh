@@ -6,7 +6,8 @@ fixtures=$2
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
 for f in "$fixtures"/workbooks/*.xlsx; do
-  case $f in *not_a_zip*|*truncated*) continue ;; esac
+  # openpyxl leaves "_xHHHH_" escapes raw (it decodes "_x005F_" only): that fixture has tests of its own.
+  case $f in *not_a_zip*|*truncated*|*string_escapes*) continue ;; esac
   header=1
   [[ $f == *row6* ]] && header=6
   sheets=$(/usr/bin/python3 -c "import openpyxl,sys; print(len(openpyxl.load_workbook(sys.argv[1]).worksheets))" "$f")

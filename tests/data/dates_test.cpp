@@ -39,12 +39,18 @@ TEST(DateParser, ReadsEachFormatInBothModes) {
     }
 }
 
-TEST(DateArithmetic, WholeDaysDiscardTheTimeOfDay) {
-    const auto a = make_datetime(2024, 1, 1, 23, 59);
-    const auto b = make_datetime(2024, 1, 2, 0, 1);
-    EXPECT_EQ(whole_days_between(a, b), 1);
-    EXPECT_EQ(whole_days_between(make_datetime(2023, 12, 31), make_datetime(2024, 12, 31)), 366);
-    EXPECT_EQ(whole_days_between(make_datetime(1960, 5, 1, 12), make_datetime(1960, 5, 1)), 0);
+// Whole days are the days elapsed, rounded down, not the calendar days between the two dates.
+TEST(DateArithmetic, WholeDaysAreTheDaysElapsed) {
+    struct Case {
+        std::int64_t from, to, days;
+    } cases[] = {
+        {make_datetime(2024, 1, 1, 23, 59), make_datetime(2024, 1, 2, 0, 1), 0},
+        {make_datetime(2024, 1, 1, 12), make_datetime(2024, 1, 4), 2},
+        {make_datetime(2024, 1, 1), make_datetime(2024, 1, 4), 3},
+        {make_datetime(2023, 12, 31), make_datetime(2024, 12, 31), 366},
+        {make_datetime(1960, 5, 1, 12), make_datetime(1960, 5, 1), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(whole_days_between(c.from, c.to), c.days) << c.from << " " << c.to;
     EXPECT_EQ(format_dd_mm_yyyy(make_datetime(1956, 9, 21, 13)), "21/09/1956");
     EXPECT_EQ(format_dd_mm_yyyy(make_datetime(2024, 2, 29), '-'), "29-02-2024");
 }

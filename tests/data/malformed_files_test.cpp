@@ -7,6 +7,7 @@
 #include "data/read_error.h"
 #include "data/workbook_file.h"
 #include "data/xlsx_reader.h"
+#include "data/zip_archive.h"
 
 using namespace corvane;
 
@@ -107,5 +108,20 @@ TEST(MalformedFiles, AMinimalWorkbookWithoutStylesOrStringsReads) {
     EXPECT_TRUE(t.at(0, 0).empty());
     EXPECT_EQ(t.at(1, 0).as_number(), 2.5);
     EXPECT_TRUE(t.at(1, 1).as_bool());
-    EXPECT_TRUE(t.at(1, 2).empty());
+    EXPECT_EQ(t.at(1, 2).as_text(), "#N/A");
+}
+
+// Every reason libzip can give reaches the user in Italian, never in libzip's own English.
+TEST(MalformedFiles, EveryZipReasonIsItalian) {
+    for (int code = ZIP_ER_OK; code <= ZIP_ER_CANCELLED + 1; ++code) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        const std::string english = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        const std::string text = zip_error_text(code);
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_NE(text, english) << code;
+    }
+    EXPECT_EQ(zip_error_text(ZIP_ER_EXISTS), "il file esiste già");
+    EXPECT_EQ(zip_error_text(ZIP_ER_CANCELLED + 1), "errore zip " + std::to_string(ZIP_ER_CANCELLED + 1));
 }

@@ -23,9 +23,7 @@ def text(v):
         if v == int(v) and abs(v) < 1e16:
             return str(int(v))
         return repr(v)
-    if isinstance(v, str) and v.startswith("#") and v.upper() == v and v.endswith(("!", "?", "A")):
-        return ""  # error values are missing
-    return str(v)
+    return str(v)  # error values too: their text ("#DIV/0!")
 
 
 def main():

@@ -9,8 +9,10 @@ import xlrd
 
 def text(cell, datemode):
     t, v = cell.ctype, cell.value
-    if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK, xlrd.XL_CELL_ERROR):
-        return ""  # error values are missing
+    if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+        return ""
+    if t == xlrd.XL_CELL_ERROR:
+        return xlrd.error_text_from_code.get(v, "")  # an error value reads as its text
     if t == xlrd.XL_CELL_BOOLEAN:
         return "True" if v else "False"
     if t == xlrd.XL_CELL_DATE:

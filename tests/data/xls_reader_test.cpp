@@ -101,8 +101,8 @@ TEST(XlsReader, UniversalFileMatchesItsXlsxTwinCellByCell) {
     EXPECT_EQ(show(at(xls, "C8")), "text:05/03/2023");
     EXPECT_EQ(show(at(xls, "L8")), "date:2023-05-31 00:00:00");  // =C8+28, a formula's date
     EXPECT_EQ(show(at(xls, "R2")), show(at(xlsx, "R2")));
-    EXPECT_EQ(show(at(xls, "L14")), "empty");                      // #VALUE!
-    EXPECT_EQ(show(at(xls, "AC17")), "empty");                     // #DIV/0!
+    EXPECT_EQ(show(at(xls, "L14")), "text:#VALUE!");               // an error reads as its text
+    EXPECT_EQ(show(at(xls, "AC17")), "text:#DIV/0!");
     EXPECT_EQ(show(at(xls, "F25")), "text:1002");
     EXPECT_EQ(xls.column(17).name, "Età");
 }
@@ -133,9 +133,9 @@ TEST(XlsReader, ReadsEveryKindOfCell) {
         {"D8", "date:2024-01-08 00:00:00"}, {"D9", "date:2024-12-31 00:00:00"},
         // formula results: number, text (STRING record), booleans, empty text, error, date, long text
         {"E2", "number:202"}, {"E3", "text:sesso mancante"}, {"E4", "bool:True"}, {"E5", "bool:False"},
-        {"E6", "empty"}, {"E7", "empty"}, {"E8", "date:2023-01-30 00:00:00"}, {"E9", "text:" + long_text},
-        // booleans and errors, a formatted blank, a number whose format quotes a "g"
-        {"F2", "bool:True"}, {"F3", "bool:False"}, {"F4", "empty"}, {"F5", "empty"}, {"F6", "empty"},
+        {"E6", "empty"}, {"E7", "text:#VALUE!"}, {"E8", "date:2023-01-30 00:00:00"}, {"E9", "text:" + long_text},
+        // booleans and errors (read as their text), a formatted blank, a number whose format quotes a "g"
+        {"F2", "bool:True"}, {"F3", "bool:False"}, {"F4", "text:#N/A"}, {"F5", "text:#DIV/0!"}, {"F6", "empty"},
         {"F7", "number:2.25"}, {"F8", "number:7"},
         // the chart embedded in the sheet caches 999 for A1: not a cell of the sheet
         {"A2", "text:interi"},
@@ -273,7 +273,7 @@ TEST(XlsReader, DamagedFilesGiveClearErrors) {
         {"sheet not at a record", "non inizia dove indicato", [](Ole2Map& m) { m.put16s(m.find_record(0x0085) + 4, static_cast<std::uint16_t>(m.u16s(m.find_record(0x0085) + 4) + 1)); }},
         {"shared string past the table", "riferimento a un testo condiviso inesistente", [](Ole2Map& m) { m.put16s(m.find_record(0x00FD) + 4 + 8, 0x7777); }},
         {"cell past the last column", "oltre l'ultima colonna del foglio", [](Ole2Map& m) { m.put16s(m.find_record(0x00FD) + 4 + 2, 300); }},
-        {"not BIFF8", "anteriore al 97", [](Ole2Map& m) { m.put16s(4, 0x0500); }},
+        {"older than BIFF5", "anteriore alla versione 5.0", [](Ole2Map& m) { m.put16s(4, 0x0400); }},
         {"password protected", "protetto da password", [](Ole2Map& m) { m.put16s(m.find_record(0x0042), 0x002F); }},
     };
     for (const auto& c : cases) {
@@ -337,4 +337,34 @@ TEST(XlsReader, ADamagedContainerSaysOneThingOnly) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "");
     fs::remove(captured);
+}
+
+// Excel 5.0/95 (BIFF5): byte strings in the workbook's code page, LABEL and RSTRING texts, a
+// formula's text in a STRING record, sheet names and error values.
+TEST(XlsReader, ReadsExcel95Workbooks) {
+    EXPECT_EQ(xls_sheet_names(kDir + "excel95.xls"), (std::vector<std::string>{"Erogazioni 95", "Note"}));
+    const Table t = read_xls(kDir + "excel95.xls");
+    ASSERT_EQ(t.column_names(),
+              (std::vector<std::string>{"code", "Ospedale", "DOS", "PDD", "Molecola", "Esito", "Verifica"}));
+    struct Case {
+        const char* ref;
+        std::string expected;
+    } cases[] = {
+        {"A2", "number:101"}, {"B2", "text:Città di Castello"}, {"C2", "date:2023-01-04 00:00:00"},
+        {"D2", "number:100"}, {"E2", "text:Fantasimab®"}, {"F2", "text:già erogato – € 5"}, {"G2", "bool:True"},
+        {"B3", "text:Ospedale São Luís"}, {"D3", "number:2.5"}, {"F3", "number:12.25"}, {"G3", "text:#N/A"},
+        {"C4", "date:2023-03-01 12:30:00"}, {"D4", "number:1234567.891"}, {"E4", "empty"}, {"F4", "text:#DIV/0!"},
+        {"G4", "bool:False"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(show(at(t, c.ref)), c.expected) << c.ref;
+    ReadOptions second;
+    second.sheet = SheetByIndex{1};
+    EXPECT_EQ(show(at(read_xls(kDir + "excel95.xls", second), "A2")), "text:perché sì");
+    // A Central European code page.
+    const auto all = read_xls_all(kDir + "excel95_cp1250.xls");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].name, "Łódź");
+    EXPECT_EQ(show(at(all[0].table, "A2")), "text:Zażółć gęślą jaźń");
+    // Through the one entry point of every workbook read.
+    EXPECT_EQ(read_workbook_file(kDir + "excel95.xls").row_count(), 3u);
 }

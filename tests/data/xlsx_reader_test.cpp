@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "data/dates.h"
 #include "data/read_error.h"
 #include "data/value_text.h"
@@ -39,8 +42,8 @@ TEST(XlsxReader, FormulaCachedValuesErrorsAndTexts) {
     const Table t = read_xlsx(fixture("universal_lo_filled.xlsx"));
     ASSERT_EQ(t.row_count(), 40u);
     ASSERT_EQ(t.column_count(), 31u);
-    // Row 14 of the sheet (data row 12) caches #VALUE! in L: an error is missing.
-    EXPECT_TRUE(t.at(12, 11).empty());
+    // Row 14 of the sheet (data row 12) caches #VALUE! in L: an error reads as its text.
+    EXPECT_EQ(text_form(t.at(12, 11)), "#VALUE!");
     // Text dates stay texts; the drug id typed as text stays text.
     EXPECT_EQ(t.at(6, 2).kind(), Cell::Kind::Text);
     EXPECT_EQ(std::string(t.at(6, 2).as_text()), "05/03/2023");
@@ -123,7 +126,8 @@ TEST(XlsxReader, EveryCellFormReadsTheSameWhereverThePartIsCut) {
         R"(<Relationship Id="rId3" Type="x/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
     const std::string styles =
         R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
-    const std::string strings = R"(<sst><si><t>condivisa</t></si><si><r><t>a</t></r><r><t>b</t></r></si></sst>)";
+    const std::string strings = R"(<sst><si><t>condivisa</t></si><si><r><t>a</t></r><r><t>b</t></r></si>)"
+                                R"(<si><t>x_x000D_y_x005F_x0041_</t></si></sst>)";
     struct Case {
         const char* cell;      // the cell A2, under a header "h" in A1
         const char* expected;  // its text form; "" for an empty cell
@@ -139,6 +143,14 @@ TEST(XlsxReader, EveryCellFormReadsTheSameWhereverThePartIsCut) {
         {R"(<c r="A2" s="1"><v>44524</v></c>)", "2021-11-24 00:00:00"},
         {R"(<c r="A2" t="s"><v>0</v></c>)", "condivisa"},
         {R"(<c r="A2" t="s"><v>1</v></c>)", "ab"},
+        {R"(<c r="A2" t="s"><v>2</v></c>)", "x\ry_x0041_"},
+        {R"(<c r="A2" t="s"><v/></c>)", ""},
+        {R"(<c r="A2" t="s"><v></v></c>)", ""},
+        {R"(<c r="A2" t="inlineStr"><v>vecchio</v><is><t>nuovo</t></is></c>)", "nuovo"},
+        {R"(<c r="A2" t="inlineStr"><is><t>prima</t></is><v>dopo</v></c>)", "prima"},
+        {R"(<c r="A2" t="inlineStr"><v>solo v</v></c>)", ""},
+        {R"(<c r="A2" t="inlineStr"><is><t>a_x0009_b</t></is></c>)", "a\tb"},
+        {R"(<c r="A2" t="s"><is><t>non inline</t></is></c>)", ""},
         {R"(<c r="A2" t="inlineStr"><is><t>Presidio Nord</t></is></c>)", "Presidio Nord"},
         {R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> due  spazi </t></is></c>)", " due  spazi "},
         {R"(<c r="A2" t="inlineStr"><is><t>a &amp; b</t></is></c>)", "a & b"},
@@ -147,7 +159,9 @@ TEST(XlsxReader, EveryCellFormReadsTheSameWhereverThePartIsCut) {
         {R"(<c r="A2" t="str"><f>A1</f><v>formula</v></c>)", "formula"},
         {R"(<c r="A2" t="str"><v>riga&#13;&#10;due</v></c>)", "riga\r\ndue"},
         {R"(<c r="A2" t="b"><v>1</v></c>)", "True"},
-        {R"(<c r="A2" t="e"><v>#N/A</v></c>)", ""},
+        {R"(<c r="A2" t="e"><v>#N/A</v></c>)", "#N/A"},
+        {R"(<c r="A2" t="e"><f>1/0</f><v>#DIV/0!</v></c>)", "#DIV/0!"},
+        {R"(<c r="A2" t="str"><v>_xD83D__xDE00_</v></c>)", "\U0001F600"},
         {R"(<c r="A2" t="d"><v>24/11/2021</v></c>)", "2021-11-24 00:00:00"},
         {R"(<c r="A2" s="1"/>)", ""},
         {R"(<c r="A2" s="1"></c>)", ""},
@@ -174,4 +188,101 @@ TEST(XlsxReader, EveryCellFormReadsTheSameWhereverThePartIsCut) {
             if (std::string(c.cell).find("<c>") == std::string::npos) EXPECT_EQ(text_form(t.at(0, 1)), "1");
         }
     }
+}
+
+// Workbooks in the forms other producers write: each file shows one case, read cell by cell.
+TEST(XlsxReader, WorkbooksAsOtherProducersWriteThem) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;  // text forms
+    } cases[] = {
+        // .NET libraries open every part with a UTF-8 byte-order mark.
+        {"bom_parts.xlsx", {"code", "farmaco", "DOS"}, {{"101", "Fantasimab", "2023-01-04 00:00:00"}}},
+        // "<v/>" and "<v></v>" in a shared-string cell: an empty cell, not a broken file.
+        {"empty_shared_string.xlsx", {"code", "nota"}, {{"101", ""}, {"102", ""}, {"103", "sì"}}},
+        // Error values, constant and cached, read as their text.
+        {"error_cells.xlsx",
+         {"code", "costante", "formula"},
+         {{"102", "#DIV/0!", "#DIV/0!"}, {"103", "#N/A", "#N/A"}, {"104", "#VALUE!", "#VALUE!"}, {"105", "#REF!", "#REF!"},
+          {"106", "#NAME?", "#NAME?"}, {"107", "#NUM!", "#NUM!"}, {"108", "#NULL!", "#NULL!"}}},
+        // "_xHHHH_" escapes decoded in shared, inline and formula strings; look-alikes kept.
+        {"string_escapes.xlsx",
+         {"code", "testo"},
+         {{"102", "riga uno\r\nriga due"}, {"103", "col1\tcol2"}, {"104", "_x0041_ resta scritto"},
+          {"105", "caffè \U0001F600"}, {"106", "non _x12_ né _xZZZZ_ né _x00e8"}, {"107", "in\tlinea"},
+          {"108", "da formula\na capo"}}},
+        // An inline string that also carries a <v>: the inline text only.
+        {"inline_with_value.xlsx",
+         {"code", "testo"},
+         {{"101", "nuovo"}, {"102", "prima"}, {"103", "rich text"}, {"104", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Table t = read_xlsx(fixture(c.file));
+        EXPECT_EQ(t.column_names(), c.columns);
+        std::vector<std::vector<std::string>> rows(t.row_count());
+        for (std::size_t r = 0; r < t.row_count(); ++r)
+            for (std::size_t col = 0; col < t.column_count(); ++col) rows[r].push_back(text_form(t.at(r, col)));
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// One text of 1 MB used by 12,000 cells is kept once: every cell points at the same string,
+// whatever its length, so memory follows the file's content and not cells × length.
+TEST(XlsxReader, ARepeatedLongTextIsStoredOnce) {
+    const std::string long_text(1 << 20, 'x');
+    std::string sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>nota</t></is></c>)"
+                        R"(<c r="B1" t="inlineStr"><is><t>copia</t></is></c></row>)";
+    for (int r = 2; r <= 12'001; ++r) {
+        const std::string n = std::to_string(r);
+        sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>0</v></c><c r=\"B" + n + "\" t=\"str\"><v>" +
+                 (r % 2 ? long_text.substr(0, 1000) : std::string("corto")) + "</v></c></row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    const std::map<std::string, std::string> parts = {
+        {"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
+        {"xl/sharedStrings.xml", "<sst><si><t>" + long_text + "</t></si></sst>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+    };
+    const Table t = read_xlsx_parts(parts);
+    ASSERT_EQ(t.row_count(), 12'000u);
+    const std::string* first = t.at(0, 0).text_ptr();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), long_text.size());
+    std::size_t same = 0;
+    for (std::size_t r = 0; r < t.row_count(); ++r) same += t.at(r, 0).text_ptr() == first;
+    EXPECT_EQ(same, 12'000u);
+    // Texts written in the cells themselves are interned too: two distinct ones, whatever the rows.
+    std::set<const std::string*> texts;
+    for (std::size_t r = 0; r < t.row_count(); ++r) texts.insert(t.at(r, 1).text_ptr());
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_LE(t.pool()->size(), 6u);
+}
+
+// A byte-order mark opens every part, and may arrive a byte at a time; a part that only looks
+// like one at first is still refused for what it is.
+TEST(XlsxReader, AByteOrderMarkMayOpenAnyPart) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::map<std::string, std::string> parts = {
+        {"xl/workbook.xml", bom + R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         bom + R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         bom + R"(<?xml version="1.0"?><worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c></row>)"
+               R"(<row r="2"><c r="A2"><v>5</v></c></row></sheetData></worksheet>)"},
+    };
+    for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(4), std::size_t(1) << 16}) {
+        SCOPED_TRACE(chunk);
+        const Table t = read_xlsx_parts(parts, {}, chunk);
+        ASSERT_EQ(t.row_count(), 1u);
+        EXPECT_EQ(text_form(t.at(0, 0)), "5");
+    }
+    auto half = parts;
+    half["xl/worksheets/sheet1.xml"] = "\xEF\xBB" + parts.at("xl/worksheets/sheet1.xml").substr(3);
+    for (std::size_t chunk : {std::size_t(1), std::size_t(1) << 16})
+        EXPECT_THROW(read_xlsx_parts(half, {}, chunk), ReadError) << chunk;
 }

@@ -124,9 +124,10 @@ TEST_F(LibreOfficeFillDown, FillsTheUniversalFileLikeTheReferenceWorkbook) {
 
     const StepRun r = step(path);
 
-    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + name, "STATUS: AutoFill completato (riga 41)"}));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + name, "STATUS: AutoFill completato (riga 41): colonne J-AE"}));
     EXPECT_EQ(r.result.last_row, 41);
     EXPECT_TRUE(r.result.filled);
+    EXPECT_EQ(r.result.filled_columns.size(), 22u);
     EXPECT_TRUE(r.result.saved);
     EXPECT_FALSE(r.result.warning);
     EXPECT_EQ(entries_of(folder_.path()), std::vector<std::string>{name});  // no copy, no lock file left
@@ -171,14 +172,16 @@ TEST_F(LibreOfficeFillDown, SavesWithoutFillWhenColumnAEndsAtRowTwo) {
 }
 
 // Column A has a gap at row 250 and column B goes on to row 600: the last row is 500. Formulas
-// follow their row, a plain number is copied, a date counts up by day.
+// follow their row; the plain number and the date of row 2 stay in row 2 alone.
 TEST_F(LibreOfficeFillDown, FillsDownToRow500) {
     const std::string path = folder_.copy("filldown_500_rows.xlsx", "cinquecento.xlsx");
     const StepRun r = step(path);
 
-    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + "cinquecento.xlsx", "STATUS: AutoFill completato (riga 500)"}));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + "cinquecento.xlsx",
+                                                 "STATUS: AutoFill completato (riga 500): colonne J-K, N, AE"}));
     EXPECT_EQ(r.result.last_row, 500);
     EXPECT_TRUE(r.result.filled);
+    EXPECT_EQ(r.result.filled_columns, (std::vector<std::string>{"J", "K", "N", "AE"}));
     ASSERT_TRUE(r.result.saved);
 
     const Table t = read_sheet(path, "Foglio1");
@@ -188,11 +191,65 @@ TEST_F(LibreOfficeFillDown, FillsDownToRow500) {
         const char* want;
     } cases[] = {
         {3, kJ, "30"},    {500, kJ, "5000"},  {500, kK, "1000"}, {250, kK, "0"},
-        {3, kL, "28"},    {500, kL, "28"},    {500, kM, "2025-06-12 00:00:00"},
+        {2, kL, "28"},    {3, kL, ""},        {500, kL, ""},     {2, kM, "2024-01-31 00:00:00"}, {3, kM, ""},
         {497, kN, "1"},   {498, kN, "0"},     {500, kAE, "501"}, {501, kJ, ""},
         {600, kJ, ""},    {600, kAE, ""},     {600, 1, "nota"},
     };
     for (const auto& c : cases) EXPECT_EQ(at(t, c.row, c.col), c.want) << "row " << c.row << " col " << c.col;
+}
+
+// Every cell of the sheet as text, row by row.
+std::vector<std::vector<std::string>> cells_of(const Table& t) {
+    std::vector<std::vector<std::string>> rows(t.row_count());
+    for (std::size_t r = 0; r < t.row_count(); ++r)
+        for (std::size_t c = 0; c < t.column_count(); ++c) rows[r].push_back(text_form(t.at(r, c)));
+    return rows;
+}
+
+// A workbook whose J..AE hold values (a plain number in row 2 among them) keeps every value: it
+// only loses its filter and print area.
+TEST_F(LibreOfficeFillDown, LeavesAValueOnlyWorkbookAsItWas) {
+    const std::string path = folder_.copy("filldown_values_only.xlsx", "valori.xlsx");
+    const StepRun r = step(path);
+
+    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + "valori.xlsx",
+                                                 "STATUS: Nessuna formula in J2:AE2: nessuna colonna estesa"}));
+    EXPECT_EQ(r.result.last_row, 40);
+    EXPECT_FALSE(r.result.filled);
+    EXPECT_TRUE(r.result.filled_columns.empty());
+    ASSERT_TRUE(r.result.saved) << r.result.warning.value_or("");
+    const Table before = read_sheet(kFixtures + "filldown_values_only.xlsx", "Foglio1");
+    const Table after = read_sheet(path, "Foglio1");
+    EXPECT_EQ(after.column_names(), before.column_names());
+    EXPECT_EQ(cells_of(after), cells_of(before));
+    EXPECT_EQ(part_of(path, "xl/workbook.xml").find("definedName"), std::string::npos);
+    EXPECT_EQ(part_of(path, "xl/worksheets/sheet1.xml").find("<autoFilter"), std::string::npos);
+}
+
+// Formula columns and value columns side by side: only the formulas travel, and under a formula
+// a value pasted by hand stays while gaps and stale formulas take the formula of row 2.
+TEST_F(LibreOfficeFillDown, CarriesOnlyFormulasInAMixedWorkbook) {
+    const std::string path = folder_.copy("filldown_mixed.xlsx", "misto.xlsx");
+    const StepRun r = step(path);
+
+    EXPECT_EQ(r.lines, (std::vector<std::string>{kStatus + "misto.xlsx", "STATUS: AutoFill completato (riga 30): colonne J-K, AE"}));
+    ASSERT_TRUE(r.result.saved) << r.result.warning.value_or("");
+    const Table before = read_sheet(kFixtures + "filldown_mixed.xlsx", "Foglio1");
+    const Table t = read_sheet(path, "Foglio1");
+    struct Case {
+        int row, col;
+        const char* want;
+    } cases[] = {
+        {3, kJ, "3"},   {30, kJ, "30"},                                       // H/10 on every row
+        {3, kK, "6"},   {5, kK, "1005"},  {7, kK, "1007"}, {8, kK, "16"},     // pasted values stay
+        {12, kK, "24"}, {20, kK, "1020"}, {30, kK, "60"},                     // a stale formula is replaced
+        {7, kAE, "SD"}, {8, kAE, ""},     {9, kAE, "scritto a mano"}, {14, kAE, "SD"},
+        {2, kM, "2024-01-31 00:00:00"}, {3, kM, ""}, {2, kN, "testo"}, {3, kN, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(at(t, c.row, c.col), c.want) << "row " << c.row << " col " << c.col;
+    // The value columns are as they were, row by row; so are the columns A..I.
+    for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 8, kL, kM, kN})
+        for (int row = 2; row <= 30; ++row) EXPECT_EQ(at(t, row, col), at(before, row, col)) << "row " << row << " col " << col;
 }
 
 // The fill works on the active sheet (here the second); filters, the rows they hid and the print

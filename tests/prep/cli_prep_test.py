@@ -147,4 +147,23 @@ check(run("consolidate", t1, t2, "--group", "cod", "--sum", "mg", ok=False) ==
 check(run("consolidate", t1, "--group", "cod", ok=False) == "Seleziona almeno un'operazione su uno o più campi.",
       "consolidate without operations")
 
+# A file that cannot be read: each subcommand prints the text of its window's box.
+broken = os.path.join(d, "rotto.xlsx")
+with open(broken, "w") as f:
+    f.write("non è una cartella di lavoro")
+locked = workbook(os.path.join(d, "bloccato.xlsx"), [["cod"], [1]])
+os.chmod(locked, 0)
+for args, want in [
+    (["group", broken, "--group", "code", "--sum", "mg"], "Impossibile leggere il file:\n"),
+    (["pseudo", broken], "Impossibile leggere il file.\n"),
+    (["join-check", t1, broken, "--key1", "cod", "--key2", "key"], "Impossibile caricare il file: "),
+    (["consolidate", broken, "--group", "cod", "--sum", "mg"], "Impossibile caricare il file: "),
+]:
+    err = run(*args, ok=False)
+    check(err.startswith(want) and "rotto.xlsx" in err, f"{args[0]} read failure: {err!r}")
+if os.geteuid() != 0:  # root reads a file whatever its mode
+    err = run("join-check", locked, t2, "--key1", "cod", "--key2", "key", ok=False)
+    check(err == f"Impossibile leggere il file:\n{locked}\n\nIl file potrebbe essere aperto in Excel. Chiudilo e riprova.",
+          f"join-check access denied: {err!r}")
+
 sys.exit(1 if failures else 0)

@@ -39,6 +39,8 @@ TEST(PdfDocument, BrokenFilesGiveAClearError) {
     } cases[] = {
         {kPdfDir + "not_a_pdf.pdf", "non è un PDF valido"},
         {kPdfDir + "truncated.pdf", "non contiene pagine leggibili"},
+        // One page, in a page tree that claims 2,147,483,647 of them.
+        {kPdfDir + "huge_page_count.pdf", "non contiene pagine leggibili (PDF danneggiato o incompleto)"},
         {empty, "non è un PDF valido"},
         {kPdfDir + "missing.pdf", "Impossibile aprire il file \"missing.pdf\""},
     };

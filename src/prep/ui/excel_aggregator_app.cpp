@@ -165,14 +165,12 @@ void ExcelAggregatorApp::load_path(int table_num, const QString& path) {
                                            l.content = validate_data_content(*l.table, table_num);
                                            return l;
                                        });
-    } catch (const AccessDenied&) {
+    } catch (const AccessDenied& e) {
         dialogs().error(window(), QStringLiteral("Errore Accesso"),
-                        QStringLiteral("Impossibile leggere il file:\n%1\n\nIl file potrebbe essere aperto in Excel. "
-                                       "Chiudilo e riprova.")
-                            .arg(path));
+                        QString::fromStdString(read_failure_text(ReadingTool::Aggregator, path.toStdString(), e)));
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore Caricamento"),
-                        QStringLiteral("Impossibile caricare il file: %1").arg(QString::fromUtf8(e.what())));
+                        QString::fromStdString(read_failure_text(ReadingTool::Aggregator, path.toStdString(), e)));
     }
     if (!loaded) {
         refocus(window());

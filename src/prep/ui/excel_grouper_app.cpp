@@ -140,7 +140,7 @@ void ExcelGrouperApp::load_path(const QString& path) {
         update_pdd_ui();
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),
-                        QStringLiteral("Impossibile leggere il file:\n%1").arg(QString::fromUtf8(e.what())));
+                        QString::fromStdString(read_failure_text(ReadingTool::Grouper, path.toStdString(), e)));
     }
     refocus(window());
 }

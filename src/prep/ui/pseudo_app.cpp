@@ -88,7 +88,7 @@ void PseudoApp::load_path(const QString& path) {
         window()->resize(800, 550);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"),
-                        QStringLiteral("Impossibile leggere il file.\n%1").arg(QString::fromUtf8(e.what())));
+                        QString::fromStdString(read_failure_text(ReadingTool::Pseudo, path.toStdString(), e)));
     }
     refocus(window());
 }
