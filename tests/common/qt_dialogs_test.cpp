@@ -3,6 +3,8 @@
 // their kind; and the desktop seam tells when nothing could open a file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -55,6 +57,7 @@ TEST_F(Seam, ALongBoxStaysWithinTheScreenWithAllItsText) {
     on_next_modal([&](QWidget* w) {
         shown = w->frameGeometry().size();
         if (auto* area = w->findChild<QPlainTextEdit*>()) readable = area->toPlainText();
+        if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR")) w->grab().save(QString::fromLocal8Bit(dir) + "/long_box.png");
         w->close();
     });
     qt.warning(nullptr, QStringLiteral("Report Validazione Dati"), text);
