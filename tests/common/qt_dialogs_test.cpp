@@ -91,6 +91,8 @@ TEST_F(Seam, DecimalPromptTakesCommaAndPoint) {
             auto* field = w->findChild<QDoubleSpinBox*>();
             ASSERT_NE(field, nullptr);
             shown = field->text();
+            if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR"))
+                w->grab().save(QString::fromLocal8Bit(dir) + "/decimal_prompt.png");
             auto* edit = field->findChild<QLineEdit*>();
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(c.typed));
@@ -121,8 +123,14 @@ TEST_F(Seam, FileDialogsStartWhereTheirKindWasLastUsed) {
             auto* d = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(d, nullptr);
             started = QDir(d->directory()).absolutePath();
+            if (const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+                d->setViewMode(QFileDialog::Detail);
+                d->resize(900, 500);
+                QTest::qWait(300);
+                d->grab().save(QString::fromLocal8Bit(dir) + "/file_dialog.png");
+            }
             d->selectFile(pick);
-            d->accept();
+            static_cast<QDialog*>(d)->accept();
         });
         const auto chosen = qt.open_file(nullptr, QStringLiteral("Apri"), filter);
         EXPECT_EQ(chosen.value_or(QString()), pick);
