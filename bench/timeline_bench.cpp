@@ -66,67 +66,6 @@ Table cohort(int patients, std::uint32_t seed) {
     return t;
 }
 
-// The same chart with one trace per legend group (arrays of x, base, length, width, colour and
-// hover rows) and one trace for all gap lines: what merging the page's traces would save.
-html::Figure merged(const html::Figure& fig) {
-    struct Group {
-        QJsonObject first;
-        QJsonArray x, y, base, width, rows;
-    };
-    std::vector<QString> order;
-    std::map<QString, Group> groups;
-    QJsonArray gap_x, gap_y;
-    html::Figure out;
-    std::vector<QJsonObject> others;
-    for (const auto& v : fig.traces()) {
-        const QJsonObject t = v.toObject();
-        if (t["type"] == "bar") {
-            const QString g = t["legendgroup"].toString();
-            auto [it, fresh] = groups.try_emplace(g);
-            if (fresh) {
-                order.push_back(g);
-                it->second.first = t;
-            }
-            it->second.x.append(t["x"].toArray()[0]);
-            it->second.y.append(t["y"].toArray()[0]);
-            it->second.base.append(t["base"].toArray()[0]);
-            it->second.width.append(t["width"]);
-            it->second.rows.append(t["customdata"].toArray()[0]);
-        } else if (t["hoverinfo"] == "skip") {
-            for (int k = 0; k < 2; ++k) {
-                gap_x.append(t["x"].toArray()[k]);
-                gap_y.append(t["y"].toArray()[k]);
-            }
-            gap_x.append(QJsonValue());
-            gap_y.append(QJsonValue());
-        } else {
-            others.push_back(t);
-        }
-    }
-    out.add(html::Trace::scatter("lines").x(gap_x).y(gap_y).line("gray", 1, "dash").showlegend(false).no_hover());
-    for (const auto& g : order) {
-        const Group& gr = groups[g];
-        out.add(html::Trace::bar()
-                    .x(gr.x)
-                    .y(gr.y)
-                    .base(gr.base)
-                    .width(gr.width)
-                    .colour(gr.first["marker"].toObject()["color"].toString())
-                    .name(gr.first["name"].toString())
-                    .legendgroup(g)
-                    .customdata(gr.rows)
-                    .hovertemplate(gr.first["hovertemplate"].toString()));
-    }
-    for (const auto& t : others) {
-        html::Trace c = html::Trace::scatter(t["mode"].toString());
-        for (auto it = t.begin(); it != t.end(); ++it) c.set(it.key(), it.value());
-        out.add(c);
-    }
-    const QJsonObject layout = fig.layout();
-    for (auto it = layout.begin(); it != layout.end(); ++it) out.set(it.key(), it.value());
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,12 +134,6 @@ int main(int argc, char** argv) {
         std::printf("  %d traces, page %.1f MB (figure %.1f MB, script %.1f MB) at %s\n", fig.trace_count(),
                     double(QFileInfo(QString::fromStdString(path)).size()) / 1e6, (double(page.size()) - script) / 1e6,
                     script / 1e6, path.c_str());
-        const html::Figure compact = merged(fig);
-        const std::string merged_path = path.substr(0, path.size() - 5) + ".merged.html";
-        report("merged page: render + write", time_it(3, [&](int) { html::write_page(merged_path, compact); }));
-        std::printf("  merged form: %d traces, page %.1f MB (figure %.1f MB) at %s\n", compact.trace_count(),
-                    double(QFileInfo(QString::fromStdString(merged_path)).size()) / 1e6,
-                    (double(html::render_page(compact).size()) - script) / 1e6, merged_path.c_str());
     }
     return 0;
 }

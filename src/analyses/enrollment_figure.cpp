@@ -7,96 +7,103 @@
 
 namespace corvane {
 
-namespace {
-
-QJsonValue date_or_null(const std::optional<std::int64_t>& ms) {
-    return ms ? QJsonValue(html::date_value(*ms)) : QJsonValue();
-}
-
-QString dd_mm_yyyy(std::int64_t ms) { return QString::fromStdString(format_dd_mm_yyyy(ms, '-')); }
-
-}  // namespace
-
 html::Figure enrollment_figure(const Enrollment& e, int threshold) {
     html::Figure fig;
-    const QJsonValue bottom = html::date_value(add_days(e.min_dos, -5));
+    const std::int64_t bottom = add_days(e.min_dos, -5);
     QStringList codes;
-    QJsonArray positions, first, last, spans;
-    // Every lead-in in one trace and the bars of one colour in one trace: null between two
-    // lead-ins breaks the line, and each bar keeps its own hover row. Thousands of one-point
-    // traces made the page many times larger and slow to open.
-    QJsonArray lead_x, lead_y;
+    codes.reserve(qsizetype(e.patients.size()));
+    for (const Patient& p : e.patients) codes << QString::fromStdString(p.code_text);
+    codes = html::distinct_categories(codes);
+
+    // The patients stand on a category axis, so plotly shows as many codes as can be read.
+    // Every lead-in is in one trace (null between two breaks the line), the bars of one colour
+    // in one trace with a hover row each, and the "X" marks in one text trace: thousands of
+    // traces or annotations made big pages take minutes to draw.
+    html::Column positions = html::Column::texts(), first = html::Column::dates(), last = html::Column::dates(),
+                 spans = html::Column::numbers();
+    html::Column lead_x = html::Column::texts(), lead_y = html::Column::dates();
+    html::Column mark_x = html::Column::texts(), mark_y = html::Column::dates();
     struct Bars {
-        QJsonArray x, length, base, rows;
+        html::Column x = html::Column::texts(), length = html::Column::numbers(), base = html::Column::dates(),
+                     rows = html::Column::rows({html::Column::texts(), html::Column::day_texts(),
+                                                html::Column::day_texts(), html::Column::texts()});
     };
     std::vector<Bars> by_colour(SPREAD_PALETTE.size());
     for (std::size_t i = 0; i < e.patients.size(); ++i) {
         const Patient& p = e.patients[i];
-        const QString code = QString::fromStdString(p.code_text);
-        const double x = double(i);
-        codes << code;
-        positions.append(x);
-        first.append(date_or_null(p.dmin));
-        last.append(date_or_null(p.dmax));
-        spans.append(p.diff_days ? QJsonValue(double(*p.diff_days)) : QJsonValue());
+        const std::string x = codes[qsizetype(i)].toStdString();
+        positions.add_text(x);
+        first.add_date(p.dmin);
+        last.add_date(p.dmax);
+        if (p.diff_days) spans.add_number(double(*p.diff_days));
+        else spans.add_null();
         if (!p.dmin) continue;  // no readable date: the tick stays, nothing is drawn
 
-        if (!lead_x.isEmpty()) {
-            lead_x.append(QJsonValue());
-            lead_y.append(QJsonValue());
+        if (!lead_x.empty()) {
+            lead_x.add_null();
+            lead_y.add_null();
         }
-        lead_x.append(x);
-        lead_x.append(x);
-        lead_y.append(bottom);
-        lead_y.append(html::date_value(*p.dmin));
+        lead_x.add_text(x);
+        lead_x.add_text(x);
+        lead_y.add_date(bottom);
+        lead_y.add_date(*p.dmin);
         const auto n = static_cast<long long>(p.segments.size());
         for (long long j = 0; j < n; ++j) {
             const Segment& s = p.segments[std::size_t(j)];
             Bars& b = by_colour[std::size_t(spread_index(j, n))];
-            b.x.append(x);
-            b.length.append(html::duration_value(s.start, s.end));
-            b.base.append(html::date_value(s.start));
-            b.rows.append(QJsonArray{code, dd_mm_yyyy(s.start), dd_mm_yyyy(s.end), QStringLiteral("%1 gg").arg(s.days)});
-            if (s.days > threshold)
-                fig.annotate(html::Annotation::at(x, html::date_value(s.end), QStringLiteral("X"))
-                                 .arrow(false)
-                                 .shift(0, 10)
-                                 .font("red", 10));
+            b.x.add_text(x);
+            b.length.add_number(html::duration_value(s.start, s.end));
+            b.base.add_date(s.start);
+            b.rows.field(0).add_text(p.code_text);
+            b.rows.field(1).add_date(s.start);
+            b.rows.field(2).add_date(s.end);
+            b.rows.field(3).add_text(std::to_string(s.days) + " gg");
+            if (s.days > threshold) {
+                mark_x.add_text(x);
+                mark_y.add_date(s.end);
+            }
         }
     }
-    if (!lead_x.isEmpty())
-        fig.add(html::Trace::scatter("lines").x(lead_x).y(lead_y).line("gray", 1, "dash").showlegend(false).no_hover());
+    if (!lead_x.empty())
+        fig.add(html::Trace::scatter("lines")
+                    .x(std::move(lead_x))
+                    .y(std::move(lead_y))
+                    .line("gray", 1, "dash")
+                    .showlegend(false)
+                    .no_hover());
     for (std::size_t k = 0; k < by_colour.size(); ++k) {
-        const Bars& b = by_colour[k];
-        if (b.x.isEmpty()) continue;
+        Bars& b = by_colour[k];
+        if (b.x.empty()) continue;
         fig.add(html::Trace::bar()
-                    .x(b.x)
-                    .y(b.length)
-                    .base(b.base)
+                    .x(std::move(b.x))
+                    .y(std::move(b.length))
+                    .base(std::move(b.base))
                     .width(0.6)
                     .colour(QString::fromStdString(rgb_hex(SPREAD_PALETTE[k])))
-                    .customdata(b.rows)
+                    .customdata(std::move(b.rows))
                     .hovertemplate(QString::fromUtf8(kEnrollmentBarHover))
                     .showlegend(false));
     }
-    fig.add(html::Trace::scatter("lines").name("Curva Arruolamento").x(positions).y(first).line("black", 2));
+    fig.add(html::Trace::scatter("lines").name("Curva Arruolamento").x(positions).y(std::move(first)).line("black", 2));
     fig.add(html::Trace::scatter("markers")
                 .name("Ultima Somministrazione")
                 .x(positions)
-                .y(last)
+                .y(std::move(last))
                 .marker("orange", "triangle-down", 8));
     fig.add(html::Trace::scatter("markers")
                 .name("Delta Giorni")
-                .x(positions)
-                .y(spans)
+                .x(std::move(positions))
+                .y(std::move(spans))
                 .marker("green", "line-ew", 10)
                 .set("marker.line.color", "green")
                 .set("marker.line.width", 2)
                 .on_secondary_y());
+    if (!mark_x.empty())
+        fig.add(interruption_marks(std::move(mark_x), std::move(mark_y)));
 
     fig.title(QStringLiteral("Curva Arruolamento Interattiva"));
     fig.set("xaxis.title.text", QStringLiteral("Pazienti"));
-    fig.category_ticks("xaxis", codes, -90);
+    fig.category_axis("xaxis", codes, -90);
     fig.date_axis("yaxis", QStringLiteral("Date"));
     fig.secondary_y(QStringLiteral("Delta Giorni"), QStringLiteral("green"));
     fig.set("showlegend", true);
@@ -104,6 +111,30 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
     fig.set("barmode", QStringLiteral("overlay"));
     fig.height(800);
     return fig;
+}
+
+html::Trace interruption_marks(html::Column x, html::Column y) {
+    html::Trace marks = html::Trace::scatter(x.size() <= kTextMarksUpTo ? "markers+text" : "markers");
+    marks.x(std::move(x)).y(std::move(y));
+    if (marks.get("mode").toString() == QStringLiteral("markers+text")) {
+        // An invisible 5-pixel marker puts a "top center" text with its centre 10 pixels above
+        // the point, where an annotation shifted up by 10 pixels stood.
+        marks.set("text", QStringLiteral("X"))
+            .set("textposition", QStringLiteral("top center"))
+            .set("textfont.color", QStringLiteral("red"))
+            .set("textfont.size", 10)
+            .marker("rgba(0,0,0,0)", {}, 5);
+    } else {
+        // Thousands of texts take seconds to lay out: a red cross of the letter's size, moved
+        // 10 pixels up (turned half a turn, the stand-off points upwards).
+        marks.marker({}, QStringLiteral("x-thin"), 7)
+            .set("marker.line.color", QStringLiteral("red"))
+            .set("marker.line.width", 1.5)
+            .set("marker.angle", 180)
+            .set("marker.standoff", 10);
+    }
+    // Like an annotation, a mark is shown while its point is in view, unclipped at the edge.
+    return marks.set("cliponaxis", false).showlegend(false).no_hover();
 }
 
 }  // namespace corvane

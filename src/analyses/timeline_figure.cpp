@@ -1,6 +1,6 @@
 #include "analyses/timeline_figure.h"
 
-#include <set>
+#include <map>
 
 #include "analyses/enrollment_model.h"
 #include "common/spread_palette.h"
@@ -11,7 +11,6 @@ namespace corvane {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString dd_mm_yyyy(std::int64_t ms) { return qs(format_dd_mm_yyyy(ms, '-')); }
 
 struct LegendName {
     QString name, group;
@@ -24,67 +23,103 @@ LegendName legend_of(const Timeline& t, const TreatmentPeriod& p, const DrugLabe
     return {QStringLiteral("PDD: ") + value, value};
 }
 
+// The bars of one legend group: one trace, a value per bar.
+struct GroupBars {
+    LegendName legend;
+    html::Column x = html::Column::texts(), length = html::Column::numbers(), base = html::Column::dates(),
+                 width = html::Column::numbers(), offset = html::Column::numbers(), colour = html::Column::texts(),
+                 rows = html::Column::rows({html::Column::texts(), html::Column::texts(), html::Column::day_texts(),
+                                            html::Column::day_texts(), html::Column::texts(), html::Column::texts()});
+};
+
 }  // namespace
 
 html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
     html::Figure fig;
-    std::set<QString> shown_groups;
     QStringList codes;
-    QJsonArray positions, firsts;
-    const QString hover = QString::fromUtf8(kTimelineBarHover);
+    codes.reserve(qsizetype(t.patients.size()));
+    for (const PatientTimeline& pt : t.patients) codes << qs(pt.code);
+    codes = html::distinct_categories(codes);
+
+    // One trace per legend group and one for every gap line: a trace per bar made big pages
+    // take minutes to draw. Bars stand beside their patient's place by their offset.
+    html::Column positions = html::Column::texts(), firsts = html::Column::dates();
+    html::Column gap_x = html::Column::texts(), gap_y = html::Column::dates();
+    std::vector<GroupBars> groups;
+    std::map<QString, std::size_t> group_of;
     for (std::size_t i = 0; i < t.patients.size(); ++i) {
         const PatientTimeline& pt = t.patients[i];
-        const QString code = qs(pt.code);
-        codes << code;
-        positions.append(double(i));
-        firsts.append(pt.first_dos ? QJsonValue(html::date_value(*pt.first_dos)) : QJsonValue());
+        const std::string x = codes[qsizetype(i)].toStdString();
+        positions.add_text(x);
+        firsts.add_date(pt.first_dos);
         for (const ElementaryInterval& iv : pt.intervals) {
-            const QJsonValue t1 = html::date_value(iv.t1), t2 = html::date_value(iv.t2);
-            const QString days = QStringLiteral("%1 gg").arg(whole_days(iv.t1, iv.t2) + 1);
+            const std::string days = std::to_string(whole_days(iv.t1, iv.t2) + 1) + " gg";
             for (const PlacedLine& line : place_interval(iv, double(i), &export_slot)) {
                 if (!line.period) {
-                    fig.add(html::Trace::scatter("lines")
-                                .x({line.x, line.x})
-                                .y({t1, t2})
-                                .line("gray", 1, "dash")
-                                .showlegend(false)
-                                .no_hover());
+                    if (!gap_x.empty()) {
+                        gap_x.add_null();
+                        gap_y.add_null();
+                    }
+                    gap_x.add_text(x);
+                    gap_x.add_text(x);
+                    gap_y.add_date(iv.t1);
+                    gap_y.add_date(iv.t2);
                     continue;
                 }
                 const TreatmentPeriod& p = pt.periods[*line.period];
-                const LegendName legend = legend_of(t, p, labels);
-                const bool first_of_group = shown_groups.insert(legend.group).second;
-                QJsonArray rows;
-                rows.append(QJsonArray{code, qs(t.drug_text(p, labels)), dd_mm_yyyy(p.start), dd_mm_yyyy(p.end),
-                                       p.is_auto ? QStringLiteral("Sì") : QStringLiteral("No"), days});
-                fig.add(html::Trace::bar()
-                            .x({line.x})
-                            .y({html::duration_value(iv.t1, iv.t2)})
-                            .base({t1})
-                            .width(line.width)
-                            .colour(qs(rgb_hex(t.colour_of(p))))
-                            .name(legend.name)
-                            .legendgroup(legend.group)
-                            .showlegend(first_of_group)
-                            .customdata(rows)
-                            .hovertemplate(hover));
+                LegendName legend = legend_of(t, p, labels);
+                const auto [at, fresh] = group_of.try_emplace(legend.group, groups.size());
+                if (fresh) groups.push_back(GroupBars{std::move(legend)});
+                GroupBars& g = groups[at->second];
+                g.x.add_text(x);
+                g.length.add_number(html::duration_value(iv.t1, iv.t2));
+                g.base.add_date(iv.t1);
+                g.width.add_number(line.width);
+                g.offset.add_number(line.x - double(i) - line.width / 2);
+                g.colour.add_text(rgb_hex(t.colour_of(p)));
+                g.rows.field(0).add_text(pt.code);
+                g.rows.field(1).add_text(t.drug_text(p, labels));
+                g.rows.field(2).add_date(p.start);
+                g.rows.field(3).add_date(p.end);
+                g.rows.field(4).add_text(p.is_auto ? std::string_view("Sì") : std::string_view("No"));
+                g.rows.field(5).add_text(days);
             }
         }
     }
+    if (!gap_x.empty())
+        fig.add(html::Trace::scatter("lines")
+                    .x(std::move(gap_x))
+                    .y(std::move(gap_y))
+                    .line("gray", 1, "dash")
+                    .showlegend(false)
+                    .no_hover());
+    const QString hover = QString::fromUtf8(kTimelineBarHover);
+    for (GroupBars& g : groups) {
+        html::Trace bars = html::Trace::bar();
+        bars.x(std::move(g.x)).y(std::move(g.length)).base(std::move(g.base));
+        bars.set("width", std::move(g.width)).set("offset", std::move(g.offset));
+        if (g.colour.uniform()) bars.colour(qs(std::string(g.colour.text(0))));
+        else bars.set("marker.color", std::move(g.colour));
+        fig.add(bars.name(g.legend.name)
+                    .legendgroup(g.legend.group)
+                    .showlegend(true)
+                    .customdata(std::move(g.rows))
+                    .hovertemplate(hover));
+    }
     fig.add(html::Trace::scatter("lines+markers")
                 .name(QStringLiteral("Curva Arruolamento"))
-                .x(positions)
-                .y(firsts)
+                .x(std::move(positions))
+                .y(std::move(firsts))
                 .line("red", 2, "dot")
                 .marker("red", {}, 4));
 
     fig.title(QStringLiteral("Timeline Interattiva dei Trattamenti"));
     fig.set("xaxis.title.text", QStringLiteral("Codice Paziente"));
-    fig.category_ticks("xaxis", codes, -90);
+    fig.category_axis("xaxis", codes, -90);
     fig.date_axis("yaxis", QStringLiteral("Data (Timeline)"));
     fig.set("hovermode", QStringLiteral("closest"));
-    // Bars stand where their x says: side-by-side places are computed, not left to plotly's
-    // grouping of traces.
+    // Bars stand where their offset says: side-by-side places are computed, not left to
+    // plotly's grouping of traces.
     fig.set("barmode", QStringLiteral("overlay"));
     fig.set("height", 900);
     fig.set("legend.orientation", QStringLiteral("h"));

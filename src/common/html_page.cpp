@@ -1,6 +1,7 @@
 #include "common/html_page.h"
 
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 #include "data/atomic_file.h"
@@ -37,9 +38,9 @@ std::string inline_script(std::string_view script) {
     return s;
 }
 
-}  // namespace
-
-std::string render_page(const Figure& figure, const QString& page_title) {
+// The page around the figure, written piece by piece: only the figure's own columns are held
+// in memory, never the page.
+void write_page_to(JsonSink& out, const Figure& figure, const QString& page_title) {
     const std::string_view script = plotly_script();
     if (script.empty()) throw std::runtime_error("Il componente dei grafici interattivi (plotly.js) non è installato.");
 
@@ -49,23 +50,70 @@ std::string render_page(const Figure& figure, const QString& page_title) {
     const QJsonValue h = figure.get("height");
     const std::string height = h.isDouble() ? std::to_string(h.toInt()) + "px" : std::string("100vh");
 
+    out.put("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+    out.put(escape_html(title));
+    out.put("</title>\n<style>html,body{margin:0;padding:0;background:#ffffff;}</style>\n</head>\n<body>\n");
+    out.put("<div id=\"corvane-chart\" class=\"plotly-graph-div\" style=\"width:100%;height:" + height + ";\"></div>\n");
+    out.put("<script type=\"text/javascript\">\n");
+    out.put(inline_script(script));
+    out.put("\n</script>\n<script type=\"text/javascript\">\n(function(){\nvar figure = ");
+    figure.write(out);
+    out.put(";\nPlotly.newPlot(\"corvane-chart\", figure.data, figure.layout, {responsive: true, displaylogo: false});\n})();\n");
+    out.put("</script>\n</body>\n</html>\n");
+}
+
+// A file written through a buffer of a fixed size.
+class FileSink : public JsonSink {
+public:
+    explicit FileSink(std::FILE* f) : f_(f) { buffer_.reserve(kSize); }
+    void put(std::string_view bytes) override {
+        if (buffer_.size() + bytes.size() > kSize) flush();
+        if (bytes.size() > kSize) write(bytes);
+        else buffer_.append(bytes);
+    }
+    // False when a write failed.
+    bool flush() {
+        write(buffer_);
+        buffer_.clear();
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 20;
+    void write(std::string_view bytes) {
+        if (ok_ && !bytes.empty()) ok_ = std::fwrite(bytes.data(), 1, bytes.size(), f_) == bytes.size();
+    }
+    std::FILE* f_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+std::string render_page(const Figure& figure, const QString& page_title) {
     std::string page;
-    page.reserve(script.size() + 4096);
-    page += "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    page += escape_html(title);
-    page += "</title>\n<style>html,body{margin:0;padding:0;background:#ffffff;}</style>\n</head>\n<body>\n";
-    page += "<div id=\"corvane-chart\" class=\"plotly-graph-div\" style=\"width:100%;height:" + height + ";\"></div>\n";
-    page += "<script type=\"text/javascript\">\n";
-    page += inline_script(script);
-    page += "\n</script>\n<script type=\"text/javascript\">\n(function(){\nvar figure = ";
-    page += figure.to_json().toStdString();
-    page += ";\nPlotly.newPlot(\"corvane-chart\", figure.data, figure.layout, {responsive: true, displaylogo: false});\n})();\n";
-    page += "</script>\n</body>\n</html>\n";
+    page.reserve(plotly_script().size() + 4096);
+    StringSink sink(page);
+    write_page_to(sink, figure, page_title);
     return page;
 }
 
 void write_page(const std::string& path, const Figure& figure, const QString& page_title) {
-    write_file_atomically(path, render_page(figure, page_title));
+    if (plotly_script().empty()) throw std::runtime_error("Il componente dei grafici interattivi (plotly.js) non è installato.");
+    AtomicFile file(path);
+    std::FILE* f = std::fopen(file.temp_path().c_str(), "wb");
+    if (!f) throw std::runtime_error("Impossibile scrivere " + path);
+    bool ok = false;
+    try {
+        FileSink sink(f);
+        write_page_to(sink, figure, page_title);
+        ok = sink.flush();
+    } catch (...) {
+        std::fclose(f);
+        throw;
+    }
+    if (std::fclose(f) != 0 || !ok) throw std::runtime_error("Impossibile scrivere " + path);
+    file.commit();
 }
 
 }  // namespace corvane::html

@@ -89,6 +89,33 @@ DashRun dash_run(const QPen& pen, int length, double frac_y, bool upward) {
 
 }  // namespace
 
+std::pair<int, int> SegmentCurve::visible_points(double lo, double hi) const {
+    const int n = mDataContainer->size();
+    if (!keys_ascending_ || n == 0) return {0, n};
+    const auto begin = mDataContainer->constBegin();
+    // The key of point i, or of the nearest finite point before it (a NaN break between two
+    // lines takes its left neighbour's key): never decreasing along the curve.
+    const auto key_at = [&](int i) {
+        for (; i >= 0; --i)
+            if (std::isfinite((begin + i)->key) && std::isfinite((begin + i)->value)) return (begin + i)->key;
+        return -std::numeric_limits<double>::infinity();
+    };
+    const auto first_not_below = [&](double k) {
+        int a = 0, b = n;
+        while (a < b) {
+            const int mid = a + (b - a) / 2;
+            if (key_at(mid) < k) a = mid + 1;
+            else b = mid;
+        }
+        return a;
+    };
+    // Two points to spare on each side: a line that enters the range from outside keeps its
+    // outer end.
+    const int from = std::max(0, first_not_below(lo) - 2);
+    const int to = std::min(n, first_not_below(std::nextafter(hi, std::numeric_limits<double>::infinity())) + 2);
+    return {from, std::max(from, to)};
+}
+
 void SegmentCurve::draw(QCPPainter* painter) {
     QCPAxis* key = mKeyAxis.data();
     QCPAxis* value = mValueAxis.data();
@@ -123,7 +150,11 @@ void SegmentCurve::draw(QCPPainter* painter) {
     rects[1].clear();
     QPointF prev;
     bool have_prev = false;
-    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+    // Only the points inside the key range, with a margin of the widest line drawn.
+    const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(thick + 8.0));
+    const auto [first_point, end_point] = visible_points(key->range().lower - margin, key->range().upper + margin);
+    const auto points_end = mDataContainer->constBegin() + end_point;
+    for (auto it = mDataContainer->constBegin() + first_point; it != points_end; ++it) {
         if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
             have_prev = false;
             continue;
@@ -300,6 +331,16 @@ SegmentCurves::CurveData SegmentCurves::curve_data(const std::vector<std::size_t
     return d;
 }
 
+bool SegmentCurves::keys_ascending(const std::vector<std::size_t>& indexes) const {
+    double last = -std::numeric_limits<double>::infinity();
+    for (const std::size_t i : indexes) {
+        const Segment& s = segments_[i];
+        if (!(s.x1 >= last && s.x2 >= s.x1)) return false;
+        last = s.x2;
+    }
+    return true;
+}
+
 QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover,
                                          std::function<QString(int)> text) const {
     // The segments of each style, in the order they were added: one pass over all of them.
@@ -312,6 +353,7 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         CurveData d = curve_data(indexes);
         if (d.t.isEmpty()) continue;
         auto* curve = new SegmentCurve(key, value);
+        curve->set_keys_ascending(keys_ascending(indexes));
         curve->setData(d.t, d.x, d.y, true);
         curve->setPen(styles_[std::size_t(id)].to_pen());
         curve->setBrush(Qt::NoBrush);

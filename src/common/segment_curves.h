@@ -21,6 +21,11 @@ class HoverIndex;
 class SegmentCurve : public QCPCurve {
 public:
     using QCPCurve::QCPCurve;
+    // Whether the points' keys never decrease along the curve (NaN breaks aside): lines added
+    // patient by patient. Then a drawing visits only the points inside the key axis's range,
+    // so a view of a few hundred patients out of 80,000 costs what a small chart does.
+    void set_keys_ascending(bool on) { keys_ascending_ = on; }
+    bool keys_ascending() const { return keys_ascending_; }
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -28,8 +33,11 @@ protected:
 private:
     // Thin dashed upright lines painted row by row; what cannot be is added to rest.
     void draw_upright_dashes(QCPPainter* painter, const QVector<QLineF>& dashes, QVector<QLineF>* rest) const;
+    // The points to visit: all, or those whose keys lie in [lo, hi] and their neighbours.
+    std::pair<int, int> visible_points(double lo, double hi) const;
     QVector<QLineF> lines_, dashes_;  // one drawing's shapes, kept for the next one's room
     QVector<QRect> rects_[2];
+    bool keys_ascending_ = false;
 };
 
 struct LineStyle {
@@ -69,6 +77,8 @@ public:
                               std::function<QString(int)> text = {}) const;
 
 private:
+    // Whether the keys of these lines never decrease in this order (each line's too).
+    bool keys_ascending(const std::vector<std::size_t>& indexes) const;
     struct Segment {
         double x1, y1, x2, y2;
         int style;

@@ -25,11 +25,13 @@ void TextMarks::add(int style, double key, double value, const QString& text) {
     } else {
         id = it.value();
     }
+    keys_ascending_ = keys_ascending_ && (marks_.empty() || key >= marks_.back().key);
     marks_.push_back({key, value, style, id});
     glyph_of_mark_.push_back(-1);
 }
 
 void TextMarks::clear() {
+    keys_ascending_ = true;
     marks_.clear();
     texts_.clear();
     text_ids_.clear();
@@ -121,7 +123,18 @@ void TextMarks::draw(QCPPainter* painter) {
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     start_drawing();
     int current_style = -1;
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
+    // Marks added in key order (patient by patient): only those within reach of the key range
+    // are visited.
+    std::size_t first = 0, end = marks_.size();
+    if (keys_ascending_ && key_horizontal && linear) {
+        const double lo = key_->pixelToCoord(reach.left()), hi = key_->pixelToCoord(reach.right());
+        const auto by_key = [](const Mark& m, double k) { return m.key < k; };
+        first = std::size_t(std::lower_bound(marks_.begin(), marks_.end(), std::min(lo, hi), by_key) - marks_.begin());
+        end = std::size_t(std::upper_bound(marks_.begin(), marks_.end(), std::max(lo, hi),
+                                           [](double k, const Mark& m) { return k < m.key; }) - marks_.begin());
+        end = std::max(first, end);
+    }
+    for (std::size_t i = first; i < end; ++i) {
         const Mark& m = marks_[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);

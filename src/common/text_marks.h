@@ -60,6 +60,7 @@ private:
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
     std::vector<Mark> marks_;
+    bool keys_ascending_ = true;  // every mark added at a key no smaller than the one before
     QStringList texts_;
     QHash<QString, int> text_ids_;
     QHash<qint64, int> glyph_ids_;  // (style, text) -> index in glyphs_

@@ -250,8 +250,9 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
     for (const char* text : {"Curva Arruolamento Interattiva", "Ultima Somministrazione", "Delta Giorni", "Pazienti"})
         EXPECT_TRUE(page.contains(text)) << text;
 
-    // The page's figure: every lead-in in one trace, one bar trace per palette colour, then the
-    // three named traces; every interval is a bar of its own colour with its own hover row.
+    // The page's figure: every lead-in in one trace, one bar trace per palette colour, the three
+    // named traces, then the interruption marks; every interval is a bar of its own colour with
+    // its own hover row, on its patient's category.
     const Enrollment& e = *w.app.enrollment();
     const QString text = QString::fromUtf8(page);
     const QString begin = "var figure = ";
@@ -277,7 +278,10 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
                                 .arg(s.days));
         }
     }
-    ASSERT_EQ(std::size_t(traces.size()), 1 + colours.size() + 3);
+    const QJsonArray categories = figure["layout"].toObject()["xaxis"].toObject()["categoryarray"].toArray();
+    ASSERT_EQ(std::size_t(categories.size()), e.patients.size());
+    const std::size_t marks = interruptions(e, 28).size();
+    ASSERT_EQ(std::size_t(traces.size()), 1 + colours.size() + 3 + (marks ? 1 : 0));
     const QJsonObject lead = traces[0].toObject();
     EXPECT_EQ(lead["type"].toString(), "scatter");
     EXPECT_EQ(lead["hoverinfo"].toString(), "skip");
@@ -299,22 +303,24 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
         ASSERT_EQ(rows.size(), x.size());
         for (qsizetype k = 0; k < x.size(); ++k) {
             const QJsonArray row = rows[k].toArray();
-            found.insert(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(colour).arg(x[k].toInt()).arg(base[k].toString())
+            found.insert(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(colour).arg(categories.toVariantList().indexOf(x[k].toVariant())).arg(base[k].toString())
                              .arg(y[k].toDouble(), 0, 'f', 0).arg(row[0].toString()).arg(row[3].toString()));
         }
     }
     EXPECT_EQ(found, expected);
     EXPECT_EQ(figure["layout"].toObject()["barmode"].toString(), "overlay");
     const html::Figure fig = enrollment_figure(e, 28);
-    EXPECT_EQ(traces[traces.size() - 3].toObject()["name"].toString(), "Curva Arruolamento");
-    EXPECT_EQ(traces[traces.size() - 2].toObject()["name"].toString(), "Ultima Somministrazione");
-    const QJsonObject delta = traces[traces.size() - 1].toObject();
+    const qsizetype named = traces.size() - (marks ? 1 : 0);
+    EXPECT_EQ(traces[named - 3].toObject()["name"].toString(), "Curva Arruolamento");
+    EXPECT_EQ(traces[named - 2].toObject()["name"].toString(), "Ultima Somministrazione");
+    const QJsonObject delta = traces[named - 1].toObject();
     EXPECT_EQ(delta["name"].toString(), "Delta Giorni");
     EXPECT_EQ(delta["yaxis"].toString(), "y2");
     EXPECT_EQ(fig.get("yaxis.type").toString(), "date");
     EXPECT_EQ(fig.get("yaxis2.overlaying").toString(), "y");
     EXPECT_EQ(fig.get("height").toInt(), 800);
-    EXPECT_EQ(fig.layout()["annotations"].toArray().size(), qsizetype(interruptions(e, 28).size()));
+    EXPECT_TRUE(fig.layout()["annotations"].toArray().isEmpty());
+    if (marks) EXPECT_EQ(std::size_t(traces[traces.size() - 1].toObject()["x"].toArray().size()), marks);
 }
 
 // At scale: 2,500 patients drawn, hovered and highlighted; full view, highlight and a zoom are

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "analyses/enrollment_figure.h"
 #include "analyses/enrollment_model.h"
 #include "data/dates.h"
 #include "support/make_table.h"
@@ -85,4 +86,71 @@ TEST(Enrollment, UniversalFixture) {
     const Enrollment e = load_enrollment(std::string(CORVANE_FIXTURES) + "/workbooks/universal_lo_filled.xlsx");
     EXPECT_EQ(e.patients.size(), 9u);
     EXPECT_EQ(e.patients.front().code_text, "101");
+}
+
+// The page's figure: patients on a category axis (two codes that read the same keep a place
+// each), the "X" of every interval beyond the threshold in one red text trace raised as the
+// annotations were, no annotation left.
+TEST(EnrollmentFigure, CategoryAxisAndInterruptionMarks) {
+    const Table t = make_table({"code", "dos"}, {{1001, Date{2023, 1, 1}},
+                                                 {1001, Date{2023, 1, 29}},
+                                                 {1001, Date{2023, 2, 27}},
+                                                 {"1001", Date{2023, 3, 1}}});
+    const Enrollment e = build_enrollment(t);
+    ASSERT_EQ(e.patients.size(), 2u);
+    const html::Figure fig = enrollment_figure(e, 28);
+    const QJsonArray categories = fig.get("xaxis.categoryarray").toArray();
+    ASSERT_EQ(categories.size(), 2);
+    EXPECT_NE(categories[0], categories[1]);
+    EXPECT_EQ(fig.get("xaxis.type").toString(), "category");
+    EXPECT_EQ(fig.get("xaxis.tickangle").toInt(), -90);
+    EXPECT_TRUE(fig.get("annotations").isNull());
+
+    const QJsonArray traces = fig.traces();
+    const QJsonObject marks = traces[traces.size() - 1].toObject();
+    EXPECT_EQ(marks["mode"].toString(), "markers+text");
+    EXPECT_EQ(marks["text"].toString(), "X");
+    EXPECT_EQ(marks["textposition"].toString(), "top center");
+    EXPECT_EQ(html::value_at(marks, "textfont.color").toString(), "red");
+    EXPECT_EQ(html::value_at(marks, "textfont.size").toInt(), 10);
+    EXPECT_EQ(html::value_at(marks, "marker.size").toInt(), 5);
+    EXPECT_EQ(html::value_at(marks, "marker.color").toString(), "rgba(0,0,0,0)");
+    EXPECT_EQ(marks["hoverinfo"].toString(), "skip");
+    EXPECT_FALSE(marks["cliponaxis"].toBool(true));
+    EXPECT_FALSE(marks["showlegend"].toBool(true));
+    EXPECT_EQ(marks["x"].toArray(), (QJsonArray{categories[0]}));  // 28 days is not marked, 29 is
+    EXPECT_EQ(marks["y"].toArray(), (QJsonArray{"2023-02-27"}));
+    // The curve and the markers stand on every patient's category.
+    EXPECT_EQ(traces[traces.size() - 4].toObject()["name"].toString(), "Curva Arruolamento");
+    EXPECT_EQ(traces[traces.size() - 4].toObject()["x"].toArray(), categories);
+}
+
+// Up to kTextMarksUpTo marks are the letter; more are red crosses of its size, raised as much.
+TEST(EnrollmentFigure, ManyInterruptionMarksAreCrosses) {
+    for (const std::size_t n : {kTextMarksUpTo, kTextMarksUpTo + 1}) {
+        html::Column x = html::Column::texts(), y = html::Column::dates();
+        for (std::size_t i = 0; i < n; ++i) {
+            x.add_text(std::to_string(i));
+            y.add_date(make_datetime(2023, 1, 1));
+        }
+        html::Figure fig;
+        fig.add(interruption_marks(std::move(x), std::move(y)));
+        const QJsonObject marks = fig.traces()[0].toObject();
+        EXPECT_EQ(marks["x"].toArray().size(), qsizetype(n));
+        EXPECT_EQ(marks["hoverinfo"].toString(), "skip");
+        EXPECT_FALSE(marks["showlegend"].toBool(true));
+        EXPECT_FALSE(marks["cliponaxis"].toBool(true));
+        if (n <= kTextMarksUpTo) {
+            EXPECT_EQ(marks["mode"].toString(), "markers+text");
+            EXPECT_EQ(marks["text"].toString(), "X");
+            continue;
+        }
+        EXPECT_EQ(marks["mode"].toString(), "markers");
+        EXPECT_TRUE(marks["text"].isUndefined());
+        EXPECT_EQ(html::value_at(marks, "marker.symbol").toString(), "x-thin");
+        EXPECT_EQ(html::value_at(marks, "marker.size").toInt(), 7);
+        EXPECT_EQ(html::value_at(marks, "marker.line.color").toString(), "red");
+        EXPECT_EQ(html::value_at(marks, "marker.angle").toInt(), 180);
+        EXPECT_EQ(html::value_at(marks, "marker.standoff").toInt(), 10);
+    }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QSet>
 
 #include <cmath>
+#include <optional>
 
 #include "data/dates.h"
 
@@ -103,6 +105,89 @@ TEST(HtmlFigure, JsonIsSafeInsideAScriptElement) {
     EXPECT_FALSE(json.contains('>'));
     EXPECT_FALSE(json.contains("\xe2\x80\xa8"));
     EXPECT_EQ(parse(json)["data"].toArray()[0].toObject()["name"].toString(), nasty);
+}
+
+// Long arrays are columns written straight into the page: numbers with null for NaN, dates as
+// plotly reads them, dd-mm-yyyy texts, interned texts with nulls, and rows zipping columns.
+TEST(HtmlFigure, ColumnsWriteTheSameJsonAsTheTreeWould) {
+    const std::int64_t day = make_datetime(2024, 3, 1), noon = make_datetime(2024, 3, 1, 12, 0, 0);
+    Column n = Column::numbers(), d = Column::dates(), t = Column::texts();
+    n.add_number(1.5);
+    n.add_number(std::nan(""));
+    n.add_number(2.0 * kMsPerDay);
+    d.add_date(day);
+    d.add_null();
+    d.add_date(noon);
+    t.add_text("P1");
+    t.add_null();
+    t.add_text("P1");
+    Column rows = Column::rows({Column::texts(), Column::day_texts()});
+    for (const char* code : {"A", "B", "A"}) rows.field(0).add_text(code);
+    rows.field(1).add_date(day);
+    rows.field(1).add_null();
+    rows.field(1).add_date(noon);
+    Figure fig;
+    fig.add(Trace::bar().x(std::move(t)).y(std::move(n)).base(std::move(d)).customdata(std::move(rows)).set("marker.color", Column::texts()));
+    const QJsonObject bar = parse(fig.to_json())["data"].toArray()[0].toObject();
+    EXPECT_EQ(bar["type"].toString(), "bar");
+    EXPECT_EQ(bar["x"].toArray(), (QJsonArray{"P1", QJsonValue(), "P1"}));
+    EXPECT_EQ(bar["y"].toArray(), (QJsonArray{1.5, QJsonValue(), 2.0 * kMsPerDay}));
+    EXPECT_EQ(bar["base"].toArray(), (QJsonArray{"2024-03-01", QJsonValue(), "2024-03-01 12:00:00"}));
+    EXPECT_EQ(bar["customdata"].toArray(),
+              (QJsonArray{QJsonArray{"A", "01-03-2024"}, QJsonArray{"B", QJsonValue()}, QJsonArray{"A", "01-03-2024"}}));
+    EXPECT_EQ(value_at(bar, "marker.color").toArray(), QJsonArray{});
+    EXPECT_EQ(fig.traces()[0].toObject(), bar);
+}
+
+// A copy keeps its own texts: the original may go first (a trace copies the column it is given).
+TEST(HtmlFigure, CopiedColumnOutlivesItsOriginal) {
+    std::optional<Column> original = Column::texts();
+    original->add_text("P1");
+    original->add_text("P2");
+    original->add_text("P1");
+    Column copy = *original;
+    original.reset();
+    Column assigned = Column::numbers();
+    assigned = copy;
+    copy = Column::texts();
+    Figure fig;
+    fig.add(Trace::scatter("markers").x(assigned));
+    EXPECT_EQ(parse(fig.to_json())["data"].toArray()[0].toObject()["x"].toArray(), (QJsonArray{"P1", "P2", "P1"}));
+}
+
+TEST(HtmlFigure, UniformColumnsAndDistinctCategories) {
+    struct Case {
+        std::vector<const char*> texts;
+        bool uniform;
+    };
+    for (const Case& c : std::vector<Case>{{{}, false}, {{"a"}, true}, {{"a", "a"}, true}, {{"a", "b"}, false}}) {
+        Column col = Column::texts();
+        for (const char* v : c.texts) col.add_text(v);
+        EXPECT_EQ(col.uniform(), c.uniform) << c.texts.size();
+    }
+    const QStringList made = distinct_categories({"1001", "P2", "1001", "1001", "1001\u200B"});
+    EXPECT_EQ(made.size(), 5);
+    EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), 5);
+    EXPECT_EQ(made[0], "1001");
+    EXPECT_EQ(made[1], "P2");
+    for (const QString& m : made) EXPECT_EQ(QString(m).remove(QChar(0x200B)), m.startsWith("P") ? "P2" : "1001");
+}
+
+// Column texts come from the user's files too: no "<", ">", "&" or line separator stays raw, and
+// the values read back unchanged, quotes, backslashes and control characters included.
+TEST(HtmlFigure, ColumnTextsAreSafeInsideAScriptElement) {
+    const QString nasty = QStringLiteral("</script>\"\\\t&<!-- \u2028\u2029 è");
+    Column t = Column::texts();
+    t.add_text(nasty);
+    Figure fig;
+    fig.add(Trace::scatter("markers").x(std::move(t)));
+    const QByteArray json = fig.to_json();
+    EXPECT_FALSE(json.contains('<'));
+    EXPECT_FALSE(json.contains('>'));
+    EXPECT_FALSE(json.contains('&'));
+    EXPECT_FALSE(json.contains("\xe2\x80\xa8"));
+    EXPECT_FALSE(json.contains("\xe2\x80\xa9"));
+    EXPECT_EQ(parse(json)["data"].toArray()[0].toObject()["x"].toArray()[0].toString(), nasty);
 }
 
 }  // namespace

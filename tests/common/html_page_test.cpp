@@ -100,6 +100,32 @@ TEST(HtmlPage, WritesAtomically) {
     EXPECT_THROW(write_page(dir.filePath("missing/folder/x.html").toStdString(), pie_figure()), std::exception);
 }
 
+// The file is streamed through a buffer: byte for byte the page rendered in memory, also when
+// the figure's columns are far longer than the buffer.
+TEST(HtmlPage, StreamedFileIsTheRenderedPage) {
+    ASSERT_TRUE(HTML_CHARTS_AVAILABLE);
+    Figure big = enrollment_like_figure();
+    Column x = Column::texts(), y = Column::numbers();
+    for (int i = 0; i < 300'000; ++i) {
+        x.add_text("P" + std::to_string(i % 5000));
+        y.add_number(i * 0.5);
+    }
+    big.add(Trace::scatter("markers").x(std::move(x)).y(std::move(y)));
+    QTemporaryDir dir{corvane::test::odd_temp_template()};
+    const Figure small = enrollment_like_figure();
+    for (const Figure* fig : std::initializer_list<const Figure*>{&big, &small}) {
+        const Figure& f = *fig;
+        const QString path = dir.filePath("page.html");
+        write_page(path.toStdString(), f);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        const std::string rendered = render_page(f);
+        EXPECT_EQ(std::size_t(written.size()), rendered.size());
+        EXPECT_TRUE(written.toStdString() == rendered);
+    }
+}
+
 // Opens the pages in headless Chromium, with no network, and checks that plotly drew them
 // without a script error. Skipped where Chromium is not installed.
 TEST(HtmlPage, RendersInHeadlessChromium) {
