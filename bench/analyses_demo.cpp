@@ -9,13 +9,11 @@
 
 #include <cstdio>
 
-#include "analyses/timeline_model.h"
 #include "analyses/ui/curva_app.h"
 #include "analyses/ui/timeline_app.h"
 #include "analyses/ui/ttd_results_window.h"
 #include "app/tools.h"
 #include "common/theme.h"
-#include "dataset/dataset_rules.h"
 #include "dataset/global_state.h"
 #include "shell/dashboard.h"
 #include "shell/launcher.h"
@@ -48,12 +46,12 @@ int main(int argc, char** argv) {
     test::ScopedDialogs dialogs;
     MainWindow main;
     MAIN_WINDOW = &main;
+    main.resize(1600, 1000);
     main.show();
-    LOADED_FILE_PATH = file.toStdString();
-    DF_GLOBAL = std::make_shared<const Table>(load_timeline_table(file.toStdString()));
-    const auto ids = drug_id_list(*DF_GLOBAL);
-    update_drug_mapping_ui(ids);
-    for (const auto& id : ids) DRUG_MAPPING_VARS[id]->setText(QStringLiteral("Farmaco %1").arg(QString::fromStdString(id)));
+    dialogs->answer(file);  // the dashboard's file dialog, as a person picks the file
+    load_universal_file();
+    save(&main, out + "dashboard.png");
+    for (auto& [id, entry] : DRUG_MAPPING_VARS) entry->setText(QStringLiteral("Farmaco %1").arg(QString::fromStdString(id)));
     register_all_tools();
 
     if (QWidget* w = open_app("CurvaApp", QStringLiteral("Curva Arruolamento"), true)) {

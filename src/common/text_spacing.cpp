@@ -8,7 +8,7 @@ namespace corvane::chart {
 
 QRectF text_box(const QCPItemText* item, QPointF anchor) {
     const QFontMetricsF fm(item->font());
-    const QRectF text = fm.boundingRect(QRectF(), Qt::TextDontClip | item->textAlignment(), item->text());
+    const QRectF text = fm.boundingRect(QRectF(), int(Qt::TextDontClip) | int(item->textAlignment()), item->text());
     const QMargins pad = item->padding();
     const double w = text.width() + pad.left() + pad.right(), h = text.height() + pad.top() + pad.bottom();
     const Qt::Alignment a = item->positionAlignment();

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <limits>
