@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,7 +49,11 @@ bool show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
     auto* layout = new QVBoxLayout(&dlg);
     auto* row = new QHBoxLayout;
     auto* icon_label = new QLabel(&dlg);
-    icon_label->setPixmap(QMessageBox::standardIcon(icon));
+    const QStyle::StandardPixmap picture = icon == QMessageBox::Critical  ? QStyle::SP_MessageBoxCritical
+                                           : icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning
+                                           : icon == QMessageBox::Question ? QStyle::SP_MessageBoxQuestion
+                                                                           : QStyle::SP_MessageBoxInformation;
+    icon_label->setPixmap(dlg.style()->standardIcon(picture).pixmap(32, 32));
     row->addWidget(icon_label, 0, Qt::AlignTop);
     auto* view = new QPlainTextEdit(&dlg);
     view->setObjectName(QStringLiteral("box_text"));

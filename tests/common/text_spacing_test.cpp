@@ -39,9 +39,14 @@ TEST(TextSpacing, NeighboursMoveApartAndEdgesComeInside) {
         plot.replot();
         const QRectF area = plot.axisRect()->rect();
         EXPECT_EQ(a->position->coords(), QPointF(3, 50));  // the first keeps its place
-        for (auto* t : {a, b, top})
-            if (t->visible()) EXPECT_TRUE(area.contains(drawn(t))) << t->text().toStdString();
-        if (b->visible()) EXPECT_FALSE(drawn(a).intersects(drawn(b)));
+        for (auto* t : {a, b, top}) {
+            if (t->visible()) {
+                EXPECT_TRUE(area.contains(drawn(t))) << t->text().toStdString();
+            }
+        }
+        if (b->visible()) {
+            EXPECT_FALSE(drawn(a).intersects(drawn(b)));
+        }
         EXPECT_TRUE(top->visible());
         EXPECT_LT(top->position->coords().y(), 108);  // moved down inside
     }
