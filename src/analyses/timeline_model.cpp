@@ -113,8 +113,8 @@ std::uint32_t Timeline::drug_colour(const std::string& drug) const {
 
 std::uint32_t Timeline::pdd_colour(const std::optional<double>& pdd) const {
     if (!pdd) return kNoPddColour;
-    const auto it = std::lower_bound(pdd_values.begin(), pdd_values.end(), *pdd);
-    const auto j = std::size_t(it - pdd_values.begin());
+    const auto it = std::lower_bound(pdd_doses.begin(), pdd_doses.end(), *pdd);
+    const auto j = std::size_t(it - pdd_doses.begin());
     return kPddColours[j % std::size(kPddColours)];
 }
 
@@ -141,8 +141,8 @@ Timeline build_timeline(const PreparedRows& prepared, const TimelineOptions& opt
         if (t.by_pdd && r.pdd) doses.insert(*r.pdd);
     }
     t.drugs.assign(drugs.begin(), drugs.end());
-    const std::vector<double> distinct(doses.begin(), doses.end());
-    t.pdd_values = screen ? pdd_buckets(distinct) : distinct;
+    t.pdd_doses.assign(doses.begin(), doses.end());
+    t.pdd_values = screen ? pdd_buckets(t.pdd_doses) : t.pdd_doses;
 
     // Each patient's dispensings, drug by drug in ascending ID order, dates ascending.
     struct Gathered {

@@ -58,9 +58,13 @@ std::vector<double> pdd_buckets(const std::vector<double>& ascending_values);
 // The bucket representative of a value.
 double bucket_of(const std::vector<double>& buckets, double value);
 
-// Colours of doses: the values ascending take these in turn, again after the seventh; no dose
-// is gray.
-inline constexpr std::uint32_t kPddColours[] = {0x1f77b4, 0x2ca02c, 0xd62728, 0x9467bd, 0xff7f0e, 0x17becf, 0xe377c2};
+// Colours of doses: the distinct doses of the prepared rows, ascending, take these in turn (the
+// seven strong ones first, then their light and further shades without the grays), again after
+// the last; no dose is gray. The window and the page both colour a dose by its rank among all
+// distinct doses, so one dose has one colour in both, whatever buckets the window makes.
+inline constexpr std::uint32_t kPddColours[] = {0x1f77b4, 0x2ca02c, 0xd62728, 0x9467bd, 0xff7f0e, 0x17becf,
+                                                0xe377c2, 0xaec7e8, 0x98df8a, 0xff9896, 0xc5b0d5, 0xffbb78,
+                                                0x9edae5, 0xf7b6d2, 0x8c564b, 0xbcbd22, 0xc49c94, 0xdbdb8d};
 inline constexpr std::uint32_t kNoPddColour = 0x808080;
 
 enum class TimelineView {
@@ -87,6 +91,7 @@ struct Timeline {
     std::vector<PatientTimeline> patients;  // chart order
     std::vector<std::string> drugs;         // distinct drugs sorted as text: the drug-colour order
     std::vector<double> pdd_values;         // bucket values (screen) or distinct doses (export), ascending
+    std::vector<double> pdd_doses;          // every distinct dose, ascending: the colour order
 
     std::uint32_t colour_of(const TreatmentPeriod& p) const;
     std::uint32_t drug_colour(const std::string& drug) const;

@@ -36,6 +36,10 @@ std::vector<TreatmentPeriod> build_periods(const std::string& drug, const std::v
         if (split) {
             close();
             open = TreatmentPeriod{drug, d.date, d.date, false, d.pdd};
+        } else if (!open.pdd) {
+            // Without the dose rule a period whose first dispensing has no dose takes the first
+            // dose given in it, as the screen shows it, rather than none.
+            open.pdd = d.pdd;
         }
         last = d.date;
     }

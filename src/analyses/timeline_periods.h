@@ -27,7 +27,7 @@ struct TreatmentPeriod {
     std::string drug;  // cleaned drug ID
     std::int64_t start = 0, end = 0;
     bool is_auto = false;  // end extended by the cycle length ("Auto-Estensione")
-    std::optional<double> pdd;  // dose of the period's first dispensing
+    std::optional<double> pdd;  // dose of the period's first dispensing that has one
 };
 
 // Periods of one drug from its dispensings in ascending date order.

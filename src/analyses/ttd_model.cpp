@@ -10,6 +10,10 @@ std::optional<std::int64_t> parse_closing_date(const std::string& text) {
     return parse_date_text(text, DateOrder::DayFirst);
 }
 
+bool closing_precedes_all_dispensings(const Enrollment& e, std::int64_t closing) {
+    return !e.patients.empty() && day_number(closing) < day_number(e.min_dos);
+}
+
 TtdResult compute_ttd(const Enrollment& e, const TtdInputs& in) {
     TtdResult r;
     r.puntoxKM = add_days(in.closing, -in.gap_days);

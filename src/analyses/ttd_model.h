@@ -40,6 +40,10 @@ inline constexpr int kLandmarkMonths[] = {3, 6, 12, 24, 36, 48, 60, 72};
 inline constexpr double kDaysPerMonth = 30.44;
 
 TtdResult compute_ttd(const Enrollment& e, const TtdInputs& in);
+// True when the closing day comes before the day of the first dispensing: every follow-up would
+// be negative and no patient would reach a landmark.
+bool closing_precedes_all_dispensings(const Enrollment& e, std::int64_t closing);
+inline constexpr const char* kClosingPrecedesAllText = "La data di chiusura precede tutte le erogazioni";
 // The closing date typed as "dd-mm-yyyy" (day first); none when it is no date.
 std::optional<std::int64_t> parse_closing_date(const std::string& text);
 

@@ -74,6 +74,8 @@ QSharedPointer<CategoryTicker> set_category_axis(QCPAxis* axis, const QStringLis
     axis->setSelectedTickLabelFont(f);
     axis->setTickLabelRotation(rotation);
     axis->setSubTicks(false);
+    // Labels are texts: without "b" the axis would draw a code such as "a878e870" as a power of ten.
+    axis->setNumberFormat(QStringLiteral("g"));
     axis->setRange(-0.5, std::max<double>(labels.size(), 1) - 0.5);
     return t;
 }

@@ -8,8 +8,11 @@
 namespace corvane {
 
 bool install_italian_qt_texts(QCoreApplication& app) {
-    auto* translator = new QTranslator(&app);
     const QLocale italian(QLocale::Italian, QLocale::Italy);
+    // Widgets format as Italian writes: month names in the file dialog, "28,00" in a number field.
+    // Our own texts are built without the locale and stay as written.
+    QLocale::setDefault(italian);
+    auto* translator = new QTranslator(&app);
     if (!translator->load(italian, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

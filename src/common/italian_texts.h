@@ -1,12 +1,13 @@
 #pragma once
 // Qt's own texts (file dialogs, standard buttons, context menus) in Italian: Qt's translation
-// catalogue "qtbase_it", installed with the system's Qt translations.
+// catalogue "qtbase_it", installed with the system's Qt translations; and the Italian locale for
+// what widgets format (dates, numbers in number fields).
 class QCoreApplication;
 
 namespace corvane {
 
-// Loads the catalogue and installs it on the application; false when the catalogue is missing
-// (Qt then speaks English, and nothing else changes).
+// Sets the default locale to Italian, loads the catalogue and installs it on the application;
+// false when the catalogue is missing (Qt's texts then stay English).
 bool install_italian_qt_texts(QCoreApplication& app);
 
 }  // namespace corvane

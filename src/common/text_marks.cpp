@@ -1,5 +1,7 @@
 #include "common/text_marks.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +136,25 @@ void TextMarks::draw(QCPPainter* painter) {
                                            [](double k, const Mark& m) { return k < m.key; }) - marks_.begin());
         end = std::max(first, end);
     }
+    // Texts that would touch one drawn before them are left out: zoomed out, the marks of
+    // neighbouring patients thin out instead of printing on each other.
+    QHash<quint32, QVarLengthArray<QRectF, 4>> taken;
+    constexpr double kCell = 32;
+    const auto take = [&taken](QRectF r) {
+        r.adjust(0.5, 0.5, -0.5, -0.5);  // texts that only touch may stand
+        const int x0 = int(std::floor(r.left() / kCell)), x1 = int(std::floor(r.right() / kCell));
+        const int y0 = int(std::floor(r.top() / kCell)), y1 = int(std::floor(r.bottom() / kCell));
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cy = y0; cy <= y1; ++cy) {
+                const auto it = taken.constFind((quint32(quint16(cx)) << 16) | quint16(cy));
+                if (it == taken.constEnd()) continue;
+                for (const QRectF& k : *it)
+                    if (k.intersects(r)) return false;
+            }
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cy = y0; cy <= y1; ++cy) taken[(quint32(quint16(cx)) << 16) | quint16(cy)].append(r);
+        return true;
+    };
     for (std::size_t i = first; i < end; ++i) {
         const Mark& m = marks_[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
@@ -150,10 +171,12 @@ void TextMarks::draw(QCPPainter* painter) {
                 current_style = m.style;
             }
             const QString& text = texts_[m.text];
-            const double w = QFontMetricsF(s.font).horizontalAdvance(text);
+            const QFontMetricsF fm(s.font);
+            const double w = fm.horizontalAdvance(text);
             double x = p.x();
             if (s.align & Qt::AlignRight) x -= w;
             else if (s.align & Qt::AlignHCenter) x -= w / 2;
+            if (!take(QRectF(x, p.y() - s.ascent, w, fm.height()))) continue;
             painter->drawText(QPointF(x, p.y()), text);
             continue;
         }
@@ -161,7 +184,10 @@ void TextMarks::draw(QCPPainter* painter) {
         double x = p.x() - 1;
         if (s.align & Qt::AlignRight) x -= g.width;
         else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
-        shown_.push_back({QPointF(std::round(x), std::round(p.y() - s.ascent - 1)), glyph_of_mark_[i]});
+        const QPointF corner(std::round(x), std::round(p.y() - s.ascent - 1));
+        if (!take(QRectF(corner + QPointF(1, 1), QSizeF(g.width, g.picture.height() / g.picture.devicePixelRatio() - 2))))
+            continue;
+        shown_.push_back({corner, glyph_of_mark_[i]});
     }
     // On screen many marks are painted into one picture; PDF and printing got real text above.
     PixelCanvas canvas;

@@ -1,5 +1,8 @@
 #include "pharmacovigilance/ema_filter.h"
 
+#include <algorithm>
+
+#include "data/dates.h"
 #include "data/value_text.h"
 #include "dataset/dataset_rules.h"
 
@@ -66,7 +69,20 @@ std::vector<std::size_t> sort_rows(const Table& table, std::size_t col, const st
     }
     std::vector<std::size_t> out;
     out.reserve(rows.size());
-    for (std::size_t i : safe_sort_order(keys)) out.push_back(keyed[i]);
+    // A column whose cells all read as dates, day first ("01/06/2021"), sorts by date, not as text.
+    std::vector<std::pair<std::int64_t, std::size_t>> dates;
+    dates.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto ms = cell_to_datetime(keys[i], DateOrder::DayFirst);
+        if (!ms) break;
+        dates.emplace_back(*ms, keyed[i]);
+    }
+    if (!keys.empty() && dates.size() == keys.size()) {
+        std::stable_sort(dates.begin(), dates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& d : dates) out.push_back(d.second);
+    } else {
+        for (std::size_t i : safe_sort_order(keys)) out.push_back(keyed[i]);
+    }
     out.insert(out.end(), empty.begin(), empty.end());
     return out;
 }

@@ -40,8 +40,9 @@ private:
 std::vector<std::size_t> filter_rows(const EmaSearchIndex& index, std::string_view filter1, std::string_view filter2);
 
 // `rows` in ascending order of their cells in column `col`: numbers by value, texts by
-// character code, date-times by time, mixed kinds by their text forms; empty cells last; equal
-// values keep their order.
+// character code, date-times by time, mixed kinds by their text forms; when every non-empty cell
+// reads as a date (day first: "01/06/2021"), by date; empty cells last; equal values keep their
+// order.
 std::vector<std::size_t> sort_rows(const Table& table, std::size_t col, const std::vector<std::size_t>& rows);
 
 }  // namespace corvane

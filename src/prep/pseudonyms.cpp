@@ -5,6 +5,7 @@
 #include "data/table_group.h"
 #include "data/value_text.h"
 #include "data/xlsx_writer.h"
+#include "dataset/dataset_rules.h"
 
 namespace corvane::prep {
 
@@ -26,17 +27,18 @@ PseudoResult pseudonymise(const Table& table, long long start) {
     out.table.share_strings(table);
     // New texts go to a pool of their own, never into the pool of the table read.
     Table names;
-    std::unordered_map<Cell, Cell, CellHash, CellEqual> pseudonym;
+    // Codes are compared as clean_id compares them: the number 1001 and the text "1001" are one
+    // patient. The dictionary keeps each code as first read.
+    std::unordered_map<std::string, Cell> pseudonym;
     std::vector<Cell> originals, pseudonyms;
     for (auto& cell : out.table.column(col).cells) {
         if (cell.empty()) continue;
-        auto it = pseudonym.find(cell);
-        if (it == pseudonym.end()) {
+        auto [it, added] = pseudonym.try_emplace(clean_id(cell));
+        if (added) {
             const long long n = start + static_cast<long long>(originals.size());
-            const Cell p = names.make_text("X" + std::to_string(n) + "Y");
+            it->second = names.make_text("X" + std::to_string(n) + "Y");
             originals.push_back(cell);
-            pseudonyms.push_back(p);
-            it = pseudonym.emplace(cell, p).first;
+            pseudonyms.push_back(it->second);
         }
         cell = it->second;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Pseudonymisation of the treatment codes: each distinct code, in order of first appearance,
-// becomes "X{n}Y" with n = start + its position from 0. Only the column named exactly `code`
-// changes; missing codes stay missing.
+// becomes "X{n}Y" with n = start + its position from 0. Codes are told apart as clean_id tells
+// them apart (the number 1001 and the text "1001" are one code). Only the column named exactly
+// `code` changes; missing codes stay missing.
 #include <optional>
 #include <string>
 #include <string_view>

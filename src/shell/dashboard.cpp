@@ -187,7 +187,8 @@ void load_universal_file() {
         auto table = std::make_shared<const Table>(std::move(loaded->data.table));
         DF_GLOBAL = table;
         DRUG_ID_MAPPING.clear();
-        if (loaded->dates && !table->empty()) write_date_labels(*loaded->dates);
+        // A file without readable dates must not leave the previous file's dates on screen.
+        write_date_labels(loaded->dates && !table->empty() ? *loaded->dates : initial_date_labels());
         write_preview("preview_text", QString::fromStdString(loaded->per_drug_preview));
         write_preview("preview_text_processed", QString::fromStdString(loaded->processed_preview));
         if (loaded->drug_column) console_line("DEBUG: Trovata colonna Drug ID: " + *loaded->drug_column);

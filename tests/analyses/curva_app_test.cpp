@@ -371,6 +371,16 @@ TEST(CurvaApp, TtdRunOpensResultsAndExportsTheSheet) {
     EXPECT_EQ(d->boxes[1].title, "Errore Data");
     EXPECT_EQ(d->boxes[1].text, "Formato data non valido.");
     EXPECT_EQ(w.app.last_results_window(), nullptr);
+    // A closing date before every dispensing: a warning, and nothing computed.
+    d->answer(0LL);
+    d->answer(QString("01-01-1990"));
+    d->answer(28.0);
+    w.app.prepara_per_TTD();
+    ASSERT_EQ(d->boxes.size(), 3u);
+    EXPECT_EQ(d->boxes[2].kind, BoxKind::Warning);
+    EXPECT_EQ(d->boxes[2].text, "La data di chiusura precede tutte le erogazioni");
+    EXPECT_EQ(w.app.last_results_window(), nullptr);
+    d->boxes.pop_back();
     // Cancelling the date prompt ends the run quietly.
     d->answer(0LL);
     d->cancel();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "analyses/drug_mapping.h"
 #include "common/spread_palette.h"
 #include "data/dates.h"
@@ -16,6 +18,7 @@ namespace {
 
 using test::Date;
 using test::make_table;
+using test::V;
 
 TEST(TimelineModel, RequiredColumnsMessage) {
     const Table t = make_table({"code", "dos", "pdd"}, {});
@@ -131,6 +134,28 @@ TEST(TimelineModel, ScreenByDrugOrderColoursLegendAndHover) {
     EXPECT_EQ(find_code({"P2"}, "x"), std::nullopt);
 }
 
+// Sixteen doses from 0.5 to 400: each its own colour on the screen and the page alike, while the
+// palette lasts; the nineteenth dose takes the first colour again.
+TEST(TimelineModel, DistinctDosesTakeDistinctColoursInWindowAndPage) {
+    const std::vector<double> doses = {0.5, 1, 2.5, 5, 10, 20, 25, 50, 75, 100, 120, 150, 200, 250, 300, 400, 500, 600, 700};
+    std::vector<std::vector<V>> cells;
+    for (std::size_t i = 0; i < doses.size(); ++i) cells.push_back({"P" + std::to_string(i), 1, Date{2024, 1, 1}, doses[i]});
+    const PreparedRows rows = prepare_timeline_rows(make_table({"code", "drug_id", "dos", "pdd"}, cells));
+    TimelineOptions o;
+    o.colour_by_pdd = true;
+    const Timeline screen = build_timeline(rows, o);
+    o.view = TimelineView::Export;
+    const Timeline page = build_timeline(rows, o);
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; i < doses.size(); ++i) {
+        EXPECT_EQ(screen.pdd_colour(doses[i]), page.pdd_colour(doses[i])) << doses[i];
+        if (i < std::size(kPddColours)) EXPECT_TRUE(seen.insert(page.pdd_colour(doses[i])).second) << doses[i];
+    }
+    EXPECT_NE(page.pdd_colour(0.5), page.pdd_colour(400));
+    EXPECT_EQ(page.pdd_colour(700), page.pdd_colour(0.5));
+    EXPECT_EQ(seen.count(kNoPddColour), 0u);
+}
+
 TEST(TimelineModel, ScreenByPddBucketsAndExportUsesRawDosesAndTheGapOnly) {
     Fixture f;
     TimelineOptions o;
@@ -143,7 +168,7 @@ TEST(TimelineModel, ScreenByPddBucketsAndExportUsesRawDosesAndTheGapOnly) {
     EXPECT_EQ(p1[0].pdd, 100.0);  // 104 joined bucket 100: one period
     EXPECT_EQ(p1[0].end, make_datetime(2024, 1, 20));
     EXPECT_EQ(screen.colour_of(p1[0]), 0x1f77b4u);
-    EXPECT_EQ(screen.colour_of(p1[1]), 0x2ca02cu);
+    EXPECT_EQ(screen.colour_of(p1[1]), 0xd62728u);  // 108 is the third dose: its colour on the page too
     EXPECT_EQ(screen.colour_of(screen.patients[0].periods[0]), kNoPddColour);
     EXPECT_EQ(screen.drug_text(p1[1], {{"3", "Fantasimab"}}), "Fantasimab (PDD: 108.0)");
     EXPECT_EQ(screen.drug_text(screen.patients[0].periods[0], {}), "3 (PDD: nan)");
@@ -159,6 +184,7 @@ TEST(TimelineModel, ScreenByPddBucketsAndExportUsesRawDosesAndTheGapOnly) {
     EXPECT_EQ(page.patients[0].code, "P1");
     EXPECT_EQ(page.pdd_colour(104), 0x2ca02cu);
     EXPECT_EQ(page.pdd_colour(108), 0xd62728u);
+    for (double v : screen.pdd_values) EXPECT_EQ(screen.pdd_colour(v), page.pdd_colour(v)) << v;
 
     // A dose change of 8 %: the screen splits the period, the page does not.
     const Table t = make_table({"code", "drug_id", "dos", "pdd"},

@@ -56,6 +56,8 @@ TEST(TimelinePeriods, BuilderCases) {
         {"two missing doses do not split", {at(0), at(10)}, gap(60, 28, true), {{0, 10, false}}},
         {"gap rule only: dose changes never split", {at(0, 100), at(10, 200), at(20)}, gap(60, 28, false),
          {{0, 20, false, 100}}},
+        {"gap rule only: a first dispensing without dose takes the next dose", {at(0), at(10, 150), at(20, 200)},
+         gap(60, 28, false), {{0, 20, false, 150}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

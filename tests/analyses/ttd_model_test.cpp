@@ -57,6 +57,23 @@ TEST(Ttd, Landmarks) {
     EXPECT_EQ(landmark_row_texts(m6), (std::vector<std::string>{"6", "0", "0", "0.00%", "100.00%"}));
 }
 
+// Closing dates compared with the first dispensing by day: a dispensing at 10:00 on the closing
+// day is not after it.
+TEST(Ttd, ClosingBeforeEveryDispensingIsFound) {
+    const Enrollment e = build_enrollment(make_table({"code", "dos"}, {{1, Date{2023, 1, 10, 10}}, {2, Date{2023, 2, 1}}}));
+    const struct {
+        std::int64_t closing;
+        bool precedes;
+    } cases[] = {
+        {make_datetime(2022, 12, 31), true},
+        {make_datetime(2023, 1, 9), true},
+        {make_datetime(2023, 1, 10), false},
+        {make_datetime(2023, 1, 20), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(closing_precedes_all_dispensings(e, c.closing), c.precedes) << format_iso_date(c.closing);
+}
+
 TEST(Ttd, ClosingDateIsReadDayFirst) {
     EXPECT_EQ(format_iso_date(*parse_closing_date("05-03-2024")), "2024-03-05");
     EXPECT_FALSE(parse_closing_date("31-02-2024"));

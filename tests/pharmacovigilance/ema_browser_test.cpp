@@ -93,6 +93,21 @@ TEST(EmaSort, AscendingByKindWithEmptyCellsLast) {
     EXPECT_EQ(sort_rows(t, 0, Rows{3, 0}), (Rows{3, 0}));  // only the rows given
 }
 
+// Date columns of the studies catalogue ("01/06/2021", day first) sort by date; one cell that is
+// no date sends the column back to text order.
+TEST(EmaSort, DayFirstDateColumnsSortByDate) {
+    const Table t = make_table({"inizio", "quasi"}, {
+                                                        {"01/01/2022", "01/01/2022"},
+                                                        {"01/06/2021", "01/06/2021"},
+                                                        {nullptr, "in corso"},
+                                                        {"15/03/2021 10:00", "15/03/2021"},
+                                                        {"01/06/2021", nullptr},
+                                                    });
+    const Rows all{0, 1, 2, 3, 4};
+    EXPECT_EQ(sort_rows(t, 0, all), (Rows{3, 1, 4, 0, 2}));
+    EXPECT_EQ(sort_rows(t, 1, all), (Rows{0, 1, 3, 2, 4}));  // as text: "01/01/2022" < "01/06/2021" < "15/..." < "in corso"
+}
+
 TEST(EmaBrowserState, StatusLinesAndSortOfTheRowsShown) {
     EmaBrowserState s({MatchScope::Row, kImeRowCap});
     EXPECT_EQ(s.status(), "Pronto.");

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "common/qt_dialogs.h"
 #include "common/theme.h"
 #include "pharmacovigilance/ui/delayed_search.h"
 #include "pharmacovigilance/ui/excel_processor_app.h"
+#include "pharmacovigilance/ui/ema_rwd_studies_app.h"
 #include "pharmacovigilance/ui/excel_processor_pt_app.h"
 #include "pv_test_files.h"
+#include "support/modal_answer.h"
 #include "support/scripted_dialogs.h"
 
 using namespace corvane;
@@ -44,4 +50,30 @@ TEST(PvScreenshots, BothWindowsWithData) {
     pt->load_file();
     QTest::qWait(50);
     EXPECT_TRUE(pt_window.grab().save(QString::fromUtf8(dir) + "/excel_processor_pt_app.png"));
+}
+
+// The studies browser's error boxes as the screen shows them (not as the widget paints itself):
+// with Qt's own boxes, an empty CSV and a workbook chosen by mistake. Run under xvfb-run.
+TEST(PvScreenshots, RwdStudiesErrorBoxesOnScreen) {
+    const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+    if (!dir || QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs xvfb-run and CORVANE_SCREENSHOT_DIR";
+    apply_dark_theme(*qApp);
+    auto previous = set_dialogs(std::make_unique<QtDialogs>());
+    QWidget window;
+    auto* app = new EMARWDStudiesApp(&window);
+    window.show();
+    QTest::qWait(200);
+    QTemporaryDir files;
+    const QString empty = files.path() + "/vuoto.csv", workbook = QString::fromStdString(pvtest::kLineListing);
+    QFile(empty).open(QIODevice::WriteOnly);
+    int n = 0;
+    for (const QString& path : {empty, workbook}) {
+        corvane::test::on_next_modal([&](QWidget* box) {
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(dir) + QStringLiteral("/rwd_error_box_%1.png").arg(++n));
+            box->close();
+        });
+        app->load_path(path);
+    }
+    set_dialogs(std::move(previous));
 }

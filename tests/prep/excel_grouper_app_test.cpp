@@ -3,11 +3,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include "common/qt_dialogs.h"
+#include "common/recent_folders.h"
 #include "data/workbook_file.h"
 #include "prep/ui/excel_grouper_app.h"
 #include "prep_window_support.h"
@@ -79,4 +87,47 @@ TEST(GrouperWindow, LoadsGroupsAndSavesWithItsBoxesInOrder) {
     EXPECT_EQ(test::column_texts(saved, "pdd"), (std::vector<std::string>{"12.5", "12.5", "0"}));
     EXPECT_TRUE(dlg.desktop().opened_files.empty());
     test::screenshot(window, "grouper_processed.png");
+}
+
+// With Qt's own dialogs, as a person uses them: the path is typed once and Return pressed; the
+// file dialog asks about replacing an existing file at most once, and nothing else asks for the
+// path again before the file is written.
+TEST(GrouperWindow, QtSaveAsksForThePathOnce) {
+    QTemporaryDir config, out_dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    remember_folder(file_dialog_kind(true, QStringLiteral("Excel files (*.xlsx)")), out_dir.path() + "/x.xlsx");
+    auto previous = set_dialogs(std::make_unique<QtDialogs>());
+    QWidget window;
+    auto* app = new ExcelGrouperApp(&window);
+    app->load_path(QString::fromStdString(test::workbook("erogazioni_qt.xlsx", {{"code", "dos", "ddn", "sex", "drug_id", "mg", "pdd"},
+                                                                                  {"101", "2023-01-10", "1950-05-01", "M", "A", "100", "1"},
+                                                                                  {"102", "2023-02-01", "1960-12-31", "F", "B", "10", "2"}})));
+    tick(app->check_vars_group(), {"code", "dos"});
+    const QString target = out_dir.path() + "/raggruppato.xlsx";
+    for (bool exists : {false, true}) {
+        QStringList seen;  // every modal window met before the file was written, in order
+        QTimer watch;
+        QWidget* last = nullptr;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == last) return;
+            last = w;
+            if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                seen << "file";
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(QStringLiteral("raggruppato"));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                const bool ours = box->windowTitle() == QStringLiteral("Successo");
+                seen << (ours ? "successo" : "replace");
+                box->button(ours ? QMessageBox::No : QMessageBox::Yes)->click();
+            }
+        });
+        watch.start(30);
+        app->process_data();
+        watch.stop();
+        EXPECT_TRUE(QFileInfo::exists(target));
+        EXPECT_EQ(seen, exists ? QStringList({"file", "replace", "successo"}) : QStringList({"file", "successo"}));
+    }
+    set_dialogs(std::move(previous));
 }

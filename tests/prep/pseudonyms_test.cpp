@@ -32,11 +32,13 @@ TEST(Pseudonyms, CodesBecomePseudonymsInOrderOfFirstAppearance) {
     EXPECT_EQ(column_texts(t, "code")[0], "A");  // the input is left as it was
 }
 
-TEST(Pseudonyms, TheNumber12AndTheText12AreTwoCodes) {
-    const auto r = pseudonymise(make_table({"code"}, {{12}, {"12"}, {12.0}}), 1);
-    EXPECT_EQ(column_texts(r.table, "code"), (std::vector<std::string>{"X1Y", "X2Y", "X1Y"}));
-    EXPECT_TRUE(r.dictionary.at(0, 0).is_number());
-    EXPECT_TRUE(r.dictionary.at(1, 0).is_text());
+// One patient whose code is the number 1001 in one row and the text "1001" (blanks around) in
+// another keeps one pseudonym; codes are told apart as clean_id tells them apart.
+TEST(Pseudonyms, TheNumber1001AndTheText1001AreOneCode) {
+    const auto r = pseudonymise(make_table({"code"}, {{1001}, {" 1001 "}, {1001.0}, {"a1001"}, {"A1001"}}), 1);
+    EXPECT_EQ(column_texts(r.table, "code"), (std::vector<std::string>{"X1Y", "X1Y", "X1Y", "X2Y", "X3Y"}));
+    ASSERT_EQ(r.dictionary.row_count(), 3u);
+    EXPECT_TRUE(r.dictionary.at(0, 0).is_number());  // the code as first read
 }
 
 TEST(Pseudonyms, RefusesACodeColumnNotNamedExactlyCodeAndABadStart) {

@@ -231,6 +231,22 @@ TEST_F(Dashboard, CancelClearsAllButTheDateLabels) {
     EXPECT_TRUE(DRUG_MAPPING_VARS.empty());
 }
 
+// A file whose dates cannot be found clears the previous file's date statistics.
+TEST_F(Dashboard, AFileWithoutDatesClearsThePreviousDates) {
+    dlg->answer(QString::fromStdString(fixture_copy("universal_lo_filled.xlsx")));
+    load_universal_file();
+    ASSERT_EQ(text_of("date_min"), "Min dminT: 04/01/2023");
+    const std::string no_dates = corvane::test::temp_dir() + "/senza_date.xlsx";
+    corvane::test::write_test_xlsx(no_dates, {{"code", "drug_id", "quando"}, {"a1", "1001", "ieri"}, {"a2", "1002", "oggi"}});
+    dlg->answer(QString::fromStdString(no_dates));
+    load_universal_file();
+    ASSERT_TRUE(DF_GLOBAL);
+    EXPECT_EQ(text_of("date_min"), "Min dminT: N/D");
+    EXPECT_EQ(text_of("date_max"), "Max dmaxT: N/D");
+    EXPECT_EQ(text_of("date_proj"), "Max + GCiclo: N/D");
+    EXPECT_EQ(text_of("date_diff"), "Diff: N/D");
+}
+
 TEST_F(Dashboard, AFailedReadKeepsThePathAndShowsTheError) {
     dlg->answer(QString::fromStdString(fixture_copy("not_a_zip.xlsx")));
     load_universal_file();

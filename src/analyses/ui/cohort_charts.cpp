@@ -4,6 +4,7 @@
 
 #include "analyses/cohort_figures.h"
 #include "common/stacked_bars.h"
+#include "common/theme.h"
 #include "data/value_text.h"
 
 namespace corvane {
@@ -32,6 +33,10 @@ std::vector<chart::PieSlice> pdd_pie_slices(const CohortResult& r) {
 }
 
 void draw_yearly_chart(chart::ChartView& view, const std::vector<YearRow>& rows) {
+    QCPLayoutGrid* layout = view.plot()->plotLayout();
+    // The legend row below lists the bars about to go.
+    if (layout->rowCount() > 1)
+        if (auto* legend = qobject_cast<QCPLegend*>(layout->element(1, 0))) legend->clearItems();
     view.clear();
     QVector<double> keys, prevalent, incident, totals;
     QStringList years, texts;
@@ -55,8 +60,6 @@ void draw_yearly_chart(chart::ChartView& view, const std::vector<YearRow>& rows)
     for (double t : totals) highest = std::max(highest, t);
     view.y_axis()->setRange(0, highest > 0 ? highest * 1.05 : 1);
     chart::add_bar_totals(view, keys, totals, texts, 8);
-    view.add_legend({bars[0], bars[1]}, Qt::AlignRight | Qt::AlignTop, 9);
-    QCPLayoutGrid* layout = view.plot()->plotLayout();
     if (!qobject_cast<QCPTextElement*>(layout->element(0, 0))) {
         layout->insertRow(0);
         QFont f = view.font();
@@ -65,6 +68,22 @@ void draw_yearly_chart(chart::ChartView& view, const std::vector<YearRow>& rows)
         title->setTextColor(view.x_axis()->labelColor());
         layout->addElement(0, 0, title);
     }
+    // The legend stands in a row of its own under the title, never over a bar.
+    auto* legend = qobject_cast<QCPLegend*>(layout->element(1, 0));
+    if (!legend) {
+        layout->insertRow(1);
+        legend = new QCPLegend;
+        layout->addElement(1, 0, legend);
+        layout->setRowStretchFactor(1, 0.001);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setFont(sized_font(view.font(), 9));
+        legend->setTextColor(view.x_axis()->labelColor());
+        legend->setBrush(Qt::NoBrush);
+        legend->setBorderPen(Qt::NoPen);
+    }
+    legend->clearItems();
+    for (QCPBars* b : bars) b->addToLegend(legend);
     view.finish();
 }
 

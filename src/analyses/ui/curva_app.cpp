@@ -188,6 +188,11 @@ void CurvaApp::prepara_per_TTD() {
         dialogs().error(window(), QStringLiteral("Errore Data"), QStringLiteral("Formato data non valido."));
         return;
     }
+    if (closing_precedes_all_dispensings(*enrollment_, *closing)) {
+        // Nothing to compute: every follow-up would be negative and every landmark empty.
+        dialogs().warning(window(), QStringLiteral("Attenzione"), QString::fromUtf8(kClosingPrecedesAllText));
+        return;
+    }
     TtdInputs in;
     in.gap_days = long(*gap);
     in.closing = *closing;

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,8 +39,23 @@ TimelineApp::TimelineApp(QWidget* root) : ToolApp(root) {
     chart_ = new chart::ChartView(root);
     chart_->setMinimumSize(640, 480);
     route_image_save(chart_, root, QStringLiteral("timeline.png"));
-    col->addWidget(chart_, 1);
+    // The chart with, beside it, the scrolling legend that many drugs or doses need.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(chart_, 1);
+    auto* legend_panel = new QWidget(root);
+    auto* legend_col = new QVBoxLayout(legend_panel);
+    legend_col->setContentsMargins(4, 4, 4, 4);
+    legend_col->addWidget(new QLabel(QStringLiteral("Legenda"), legend_panel));
+    auto* legend_list = new QListWidget(legend_panel);
+    legend_list->setSelectionMode(QAbstractItemView::NoSelection);
+    legend_list->setIconSize(QSize(24, 12));
+    legend_col->addWidget(legend_list, 1);
+    legend_panel->setFixedWidth(230);
+    row->addWidget(legend_panel);
+    col->addLayout(row, 1);
     drawing_ = std::make_unique<TimelineChart>(chart_);
+    drawing_->set_side_legend(legend_panel, legend_list);
     drawing_->clear();
     if (root->width() < 1200) root->resize(1240, 900);  // room for a 12 x 8 inch figure
     root->installEventFilter(this);

@@ -1,5 +1,9 @@
 #include "analyses/ui/timeline_chart.h"
 
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -17,7 +21,26 @@ QColor rgb(std::uint32_t v, double alpha = 1) {
     return c;
 }
 
+// Entries (with the enrollment curve's) that fit under the plot; more go to the side list.
+constexpr std::size_t kEntriesUnderThePlot = 13;
+
+QIcon swatch_icon(const chart::SwatchEntry& e) {
+    QPixmap pixmap(24, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(e.colour, std::min(e.line_width, 8.0), e.pen, Qt::FlatCap));
+    p.drawLine(QPointF(1, 6), QPointF(23, 6));
+    return QIcon(pixmap);
+}
+
 }  // namespace
+
+void TimelineChart::set_side_legend(QWidget* panel, QListWidget* list) {
+    side_panel_ = panel;
+    side_list_ = list;
+    if (side_panel_) side_panel_->hide();
+}
 
 TimelineChart::TimelineChart(chart::ChartView* view) : view_(view) {
     // Left 8 %, right 2 %, top 8 %, bottom 30 % of the figure.
@@ -46,6 +69,7 @@ void TimelineChart::update_caps() {
 void TimelineChart::clear() {
     view_->clear();
     legend_->clear();
+    if (side_panel_) side_panel_->hide();
     period_curves_.clear();
     title_ = nullptr;
     timeline_.reset();
@@ -137,7 +161,15 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
         }
         entries.push_back(s);
     }
+    const bool beside = side_list_ && entries.size() > kEntriesUnderThePlot;
+    if (side_list_) {
+        side_list_->clear();
+        if (beside)
+            for (const auto& e : entries) side_list_->addItem(new QListWidgetItem(swatch_icon(e), e.text));
+        side_panel_->setVisible(beside);
+    }
     legend_->set(QStringLiteral("Legenda"), std::move(entries), 6, sized_font(view_->font(), 8));
+    legend_->setVisible(!beside);
 
     title_ = new QCPItemText(view_->plot());
     title_->setClipToAxisRect(false);

@@ -12,6 +12,8 @@
 #include "common/chart_view.h"
 #include "common/swatch_legend.h"
 
+class QListWidget;
+
 namespace corvane {
 
 class TimelineChart {
@@ -27,6 +29,10 @@ public:
     void clear();
 
     chart::ChartView* view() const { return view_; }
+    // A scrolling list beside the plot (in `panel`) that takes the legend's entries when they are
+    // too many to stand under the plot without covering the axis.
+    void set_side_legend(QWidget* panel, QListWidget* list);
+    bool legend_beside() const { return side_panel_ && side_panel_->isVisibleTo(side_panel_->parentWidget()); }
     chart::SwatchLegend* legend() const { return legend_; }
     QCPItemText* title() const { return title_; }
     // Lines drawn by the last drawing: period lines and gap lines.
@@ -43,6 +49,8 @@ private:
     QVector<QPointer<QCPCurve>> period_curves_;
     QMetaObject::Connection caps_connection_;
     chart::SwatchLegend* legend_;
+    QPointer<QWidget> side_panel_;
+    QPointer<QListWidget> side_list_;
     QCPItemText* title_ = nullptr;
     std::shared_ptr<const Timeline> timeline_;
     std::size_t period_lines_ = 0, gap_lines_ = 0;

@@ -11,6 +11,7 @@
 
 #include "common/desktop.h"
 #include "common/dialogs.h"
+#include "common/text_spacing.h"
 #include "common/theme.h"
 
 namespace corvane {
@@ -108,6 +109,7 @@ void TtdResultsWindow::draw_chart() {
 
     QFont small = font();
     small.setPointSizeF(8);
+    std::vector<chart::SpacedText> texts;  // shares close together (months 3 and 6) must not print on each other
     for (const Landmark* l : shown) {
         auto* up = new QCPItemText(plot_);
         up->position->setCoords(l->Mese, l->Pct_Chiusi);
@@ -121,7 +123,10 @@ void TtdResultsWindow::draw_chart() {
         down->setText(QStringLiteral("%1% (n=%2)").arg(l->Pct_Aperti, 0, 'f', 1).arg(l->Totale - l->Chiusi));
         down->setFont(small);
         down->setColor(green_colour);
+        texts.push_back({up, -1});
+        texts.push_back({down, +1});
     }
+    chart::keep_texts_apart(plot_, texts);
 
     plot_->xAxis->setLabel(QStringLiteral("Mese"));
     plot_->yAxis->setLabel(QStringLiteral("%"));
