@@ -1,6 +1,7 @@
 #include "analyses/km_analysis.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>

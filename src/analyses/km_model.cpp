@@ -110,8 +110,8 @@ KmCurve km_curve(std::vector<KmSubject> subjects, KmConfType type, std::vector<d
         c.steps.push_back(r);
     }
     c.median.time = first_below_half(c.steps, [](const KmRow& r) { return std::optional<double>(r.surv); });
-    c.median.lower = first_below_half(c.steps, [](const KmRow& r) { return r.upper; });
-    c.median.upper = first_below_half(c.steps, [](const KmRow& r) { return r.lower; });
+    c.median.lower = first_below_half(c.steps, [](const KmRow& r) { return r.lower; });
+    c.median.upper = first_below_half(c.steps, [](const KmRow& r) { return r.upper; });
     c.at_times = km_at_times(c, std::move(times));
     return c;
 }

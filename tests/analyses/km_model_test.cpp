@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -53,7 +54,7 @@ std::optional<double> value(const std::string& s) {
                                              << (r ? std::to_string(*r) : "NA");
     const double diff = std::abs(*ours - *r), scale = std::max(std::abs(*ours), std::abs(*r));
     if (diff <= 1e-9 * scale || diff <= 1e-15) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": " << *ours << " vs R " << *r << std::setprecision(17);
+    return ::testing::AssertionFailure() << std::setprecision(17) << what << ": " << *ours << " vs R " << *r;
 }
 
 struct Fixture {
@@ -153,9 +154,10 @@ TEST(KmModel, ChiSquareUpperTail) {
         double x;
         int df;
         double p;
-    } cases[] = {{3.841458820694124, 1, 0.05},          {0.0, 3, 1.0},
-                 {10.0, 2, 0.006737946999085467},      {5.0, 3, 0.1717971442558811},
-                 {60.0, 4, 2.966309952103264e-12},     {0.5, 7, 0.9994697834864044}};
+    } cases[] = {{3.841458820694124, 1, 4.9999999999999975e-02}, {0.0, 3, 1.0},
+                 {10.0, 2, 6.7379469990854670e-03},           {5.0, 3, 0.17179714429673321},
+                 {60.0, 4, 2.9008631203404549e-12},           {0.5, 7, 9.9944648139042513e-01},
+                 {300.0, 2, 7.1750959731644108e-66},          {150.0, 5, 1.3351378873003131e-30}};
     for (const auto& c : cases) EXPECT_TRUE(agrees("p", chisq_upper_tail(c.x, c.df), c.p)) << c.x << " " << c.df;
 }
 
