@@ -40,7 +40,11 @@ std::unordered_map<std::string, std::string> group_texts(const Enrollment& e, st
 
 std::vector<double> km_landmark_times() { return {std::begin(kLandmarkMonths), std::end(kLandmarkMonths)}; }
 
-std::vector<std::string> km_group_columns(const Enrollment& e) { return e.rows.column_names(); }
+std::vector<std::string> km_group_columns(const Enrollment& e) {
+    std::vector<std::string> names = e.rows.column_names();
+    std::erase_if(names, [](const std::string& n) { return n == "code" || n == "dos"; });
+    return names;
+}
 
 KmAnalysis km_analysis(const Enrollment& e, const TtdResult& r, const std::optional<std::string>& by, KmConfType type,
                        std::vector<double> times) {

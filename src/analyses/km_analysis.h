@@ -26,7 +26,8 @@ struct KmAnalysis {
 
 // The landmark months as chosen times.
 std::vector<double> km_landmark_times();
-// The columns of the universal file a curve can be split by, in file order.
+// The columns of the universal file a curve can be split by, in file order: all but `code` and
+// `dos` (one group per patient or per day is no comparison).
 std::vector<std::string> km_group_columns(const Enrollment& e);
 // Throws "Colonna '{by}' non trovata nel file." when the file has no such column.
 KmAnalysis km_analysis(const Enrollment& e, const TtdResult& r, const std::optional<std::string>& by,

@@ -95,7 +95,8 @@ TEST(KmPanel, OneCurveWithBandCensorCountsMedianAndAlignedTable) {
     EXPECT_EQ(w.window->tabs()->tabText(0), "Percentuali ai mesi");
     EXPECT_EQ(w.window->tabs()->tabText(1), "Kaplan–Meier");
     EXPECT_EQ(w.km()->groups_box()->itemText(0), "nessuno");
-    EXPECT_EQ(w.km()->groups_box()->findText("hospital"), 3);
+    EXPECT_EQ(w.km()->groups_box()->findText("hospital"), 1);  // code and dos are no groups
+    EXPECT_EQ(w.km()->groups_box()->count(), 2);
     const KmAnalysis& a = w.km()->analysis();
     ASSERT_EQ(a.groups.size(), 1u);
     EXPECT_EQ(a.groups[0].name, "Tutti");
@@ -128,7 +129,7 @@ TEST(KmPanel, OneCurveWithBandCensorCountsMedianAndAlignedTable) {
     EXPECT_EQ(c->risk_table().n_risk[0].front(), 94);
     EXPECT_EQ(w.texts_in(c->table_rect()).size(), int(c->axis().ticks.size()));
     EXPECT_TRUE(w.km()->medians_label()->text().contains("Pazienti senza durata, esclusi: 0"));
-    w.plot()->xAxis->setRange(c->axis().lo, c->axis().hi);
+    w.km()->refresh();
     w.screenshot("km_loaded.png");
 }
 

@@ -124,7 +124,8 @@ void KmChart::draw(const KmAnalysis& a) {
     auto ticker = plot_->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
     ticker->clear();
     for (double t : axis_.ticks) ticker->addTick(t, QString::fromStdString(number_text(t)));
-    plot_->xAxis->setRange(axis_.lo, axis_.hi + (axis_.hi - axis_.lo) * 0.02);
+    const double pad = (axis_.hi - axis_.lo) * 0.03;  // the numbers at the first and last tick stay whole
+    plot_->xAxis->setRange(axis_.lo - pad, axis_.hi + pad);
     plot_->yAxis->setRange(-2, 104);
 
     const std::size_t n = a.groups.size();
