@@ -45,7 +45,9 @@ std::string km_logrank_text(const KmLogrank& l) {
 
 std::string km_median_text(const KmMedian& m) {
     auto v = [](const std::optional<double>& x) { return x ? fixed(*x, 1) : std::string("NR"); };
-    return "Mediana: " + v(m.time) + " mesi (IC 95%: " + v(m.lower) + "–" + v(m.upper) + ")";
+    const std::string interval = " (IC 95%: " + v(m.lower) + "–" + v(m.upper) + ")";
+    if (!m.time) return "Mediana non raggiunta" + interval;
+    return "Mediana: " + v(m.time) + " mesi" + interval;
 }
 
 }  // namespace corvane

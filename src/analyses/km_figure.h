@@ -28,7 +28,8 @@ KmRiskTable km_risk_table(const KmAnalysis& a, const KmAxis& axis);
 // "{name} (n={n})", and the log-rank line "Log-rank p = {p}" (p < 0.001 as "p < 0.001").
 std::string km_legend_text(const KmCurve& c);
 std::string km_logrank_text(const KmLogrank& l);
-// "Mediana: {m} mesi (IC 95%: {lo}–{hi})", "NR" where not reached.
+// "Mediana: {m} mesi (IC 95%: {lo}–{hi})", or "Mediana non raggiunta (IC 95%: …)"; a limit
+// not reached reads "NR".
 std::string km_median_text(const KmMedian& m);
 
 }  // namespace corvane

@@ -224,6 +224,7 @@ TEST(KmFigure, AxisAndRiskTableShareTheTicks) {
     EXPECT_EQ(km_logrank_text(KmLogrank{1, 1, 0.0004}), "Log-rank p < 0.001");
     EXPECT_EQ(km_logrank_text(KmLogrank{1, 1, 0.0456}), "Log-rank p = 0.046");
     EXPECT_EQ(km_median_text(KmMedian{12.34, 6.0, std::nullopt}), "Mediana: 12.3 mesi (IC 95%: 6.0–NR)");
+    EXPECT_EQ(km_median_text(KmMedian{std::nullopt, 6.0, std::nullopt}), "Mediana non raggiunta (IC 95%: 6.0–NR)");
 }
 
 }  // namespace

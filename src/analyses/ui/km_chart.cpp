@@ -197,6 +197,7 @@ void KmChart::draw(const KmAnalysis& a) {
         p->setPen(Qt::NoPen);
         p->setName(QString::fromStdString(km_logrank_text(*a.logrank)));
     }
+    plot_->legend->setVisible(plot_->legend->itemCount() > 0);
     if (patients == 0)
         add_text(plot_, curve_rect(), (axis_.lo + axis_.hi) / 2, 50,
                  QStringLiteral("Nessun paziente con una durata: curva non disponibile"), Qt::darkGray, 11, Qt::AlignCenter);

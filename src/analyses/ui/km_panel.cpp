@@ -32,12 +32,14 @@ KmPanel::KmPanel(QWidget* parent, std::shared_ptr<const Enrollment> enrollment, 
     groups_ = new QComboBox(this);
     groups_->addItem(kNone);
     for (const auto& name : km_group_columns(*enrollment_)) groups_->addItem(QString::fromStdString(name));
+    groups_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     bar->addWidget(groups_);
     bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("Intervallo al 95%:"), this));
     conf_ = new QComboBox(this);
     for (KmConfType t : {KmConfType::LogLog, KmConfType::Log, KmConfType::Plain})
         conf_->addItem(QString::fromLatin1(conf_type_name(t)), static_cast<int>(t));
+    conf_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     bar->addWidget(conf_);
     bar->addStretch(1);
     figure_ = new QPushButton(QStringLiteral("🖼️ Esporta Figura"), this);
