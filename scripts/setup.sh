@@ -10,6 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   # GUI and charts
   qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libqcustomplot2.1-qt6
+  qt6-svg-dev  # the Kaplan–Meier figure as SVG
   qt6-translations-l10n  # Qt's own dialogs and buttons in Italian
   # workbooks and CSV
   libzip-dev libexpat1-dev libxlsxwriter-dev libgsf-1-dev

@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/enrollment_input.h"
 #include "cli/json.h"
+#include "cli/ttd_options.h"
 #include "data/dates.h"
 #include "data/value_text.h"
 #include "dataset/global_state.h"
@@ -30,22 +31,9 @@ Json cell_json(const Cell& c) {
 int run_ttd(const Args& raw) {
     ArgReader args(raw);
     const bool exclude = args.flag("--exclude-single-delivery");
-    const auto gap = args.value("--gap");
-    const auto closing = args.value("--closing");
-    const auto cycle = args.value("--cycle");
+    const TtdInputs in = read_ttd_options(args, "ttd FILE --gap G --closing GG-MM-AAAA --cycle C");
     const auto files = args.positionals();
-    if (files.size() != 1 || !gap || !closing || !cycle)
-        throw std::runtime_error("uso: corvane-cli ttd FILE --gap G --closing GG-MM-AAAA --cycle C");
-    TtdInputs in;
-    const auto g = parse_integer(*gap);
-    if (!g || *g < 0) throw std::runtime_error("--gap vuole un numero intero di giorni, 0 o più");
-    in.gap_days = static_cast<long>(*g);
-    const auto c = parse_number(*cycle);
-    if (!c || *c < 0) throw std::runtime_error("--cycle vuole un numero di giorni, 0 o più");
-    in.cycle_days = *c;
-    const auto date = parse_closing_date(*closing);
-    if (!date) throw std::runtime_error("Formato data non valido.");
-    in.closing = *date;
+    if (files.size() != 1) throw std::runtime_error("uso: corvane-cli ttd FILE --gap G --closing GG-MM-AAAA --cycle C");
 
     const Enrollment e = read_enrollment_input(files[0], exclude);
     const TtdResult r = compute_ttd(e, in);

@@ -39,7 +39,7 @@ class Help(unittest.TestCase):
         code, out, _ = run("--help")
         self.assertEqual(code, 0)
         names = [line.split()[0] for line in out.splitlines() if line.startswith("  ") and not line.startswith("      ")]
-        for name in ["dataset", "table", "filldown", "ttd", "curve", "smpc", "smpc-sections", "adr", "adr-pt",
+        for name in ["dataset", "table", "filldown", "ttd", "km", "curve", "smpc", "smpc-sections", "adr", "adr-pt",
                      "registries", "innovativi"]:
             self.assertIn(name, names)
         texts = [out] + [run(n, "--help")[1] for n in names]
@@ -128,6 +128,77 @@ class Smpc(unittest.TestCase):
             code, _, err = run(sub, f"{PDF}/huge_page_count.pdf")
             self.assertEqual(code, 1)
             self.assertIn("non contiene pagine leggibili (PDF danneggiato o incompleto)", err)
+
+
+class Km(unittest.TestCase):
+    TTD = ["--gap", "30", "--closing", "31-12-2024", "--cycle", "28"]
+    ROW_KEYS = ["time", "n_risk", "n_event", "n_censor", "surv", "std_err", "lower", "upper"]
+
+    def test_contract_and_agreement_with_the_ttd_table(self):
+        r = ok("km", EXAMPLE, *self.TTD)
+        self.assertEqual(list(r), ["time_unit", "conf_type", "conf_level", "excluded", "groups", "logrank"])
+        self.assertEqual((r["time_unit"], r["conf_type"], r["conf_level"]), ("mesi", "log-log", 0.95))
+        self.assertIsNone(r["logrank"])
+        [g] = r["groups"]
+        self.assertEqual(list(g), ["name", "n", "events", "median", "steps", "at_times"])
+        self.assertEqual(list(g["median"]), ["time", "lower", "upper"])
+        self.assertEqual(g["name"], "Tutti")
+        self.assertEqual([a["time"] for a in g["at_times"]], [3, 6, 12, 24, 36, 48, 60, 72])
+        for row in g["steps"] + g["at_times"]:
+            self.assertEqual(list(row), self.ROW_KEYS)
+            self.assertTrue(0 <= row["surv"] <= 1)
+        # The same patients as the TTD preparation: time durata_mesi, event xKM.
+        patients = ok("ttd", EXAMPLE, *self.TTD)["patients"]
+        timed = [p for p in patients if p["durata_mesi"] is not None]
+        self.assertEqual(r["excluded"], len(patients) - len(timed))
+        self.assertEqual(g["n"], len(timed))
+        self.assertEqual(g["events"], sum(p["xKM"] for p in timed))
+        self.assertEqual(g["steps"][0]["n_risk"], len(timed))
+        self.assertEqual([s["time"] for s in g["steps"]], sorted({p["durata_mesi"] for p in timed}))
+
+    def test_groups_times_and_interval_scale(self):
+        r = ok("km", EXAMPLE, *self.TTD, "--by", "Sex", "--times", "12,3", "--conf-type", "plain")
+        self.assertEqual(r["conf_type"], "plain")
+        names = [g["name"] for g in r["groups"]]
+        self.assertEqual(names, sorted(names))
+        self.assertGreaterEqual(len(names), 2)
+        self.assertEqual(list(r["logrank"]), ["chisq", "df", "p"])
+        self.assertEqual(r["logrank"]["df"], len(names) - 1)
+        self.assertTrue(0 <= r["logrank"]["p"] <= 1)
+        for g in r["groups"]:
+            self.assertEqual([a["time"] for a in g["at_times"]], [3, 12])
+        self.assertEqual(sum(g["n"] for g in r["groups"]), ok("km", EXAMPLE, *self.TTD)["groups"][0]["n"])
+
+    def test_errors(self):
+        for args, message in [
+            (["--by", "reparto"], "Colonna 'reparto' non trovata nel file."),
+            (["--conf-type", "logit"], "--conf-type vuole log-log, log o plain"),
+            (["--times", "3,x"], "--times vuole numeri"),
+        ]:
+            code, out, err = run("km", EXAMPLE, *self.TTD, *args)
+            self.assertEqual(code, 1, args)
+            self.assertIn(message, err, args)
+            self.assertEqual(out, "", args)
+        code, _, err = run("km", EXAMPLE, "--gap", "30")
+        self.assertEqual(code, 1)
+        self.assertIn("uso: corvane-cli km FILE", err)
+
+    def test_exports(self):
+        with tempfile.TemporaryDirectory(prefix="km è ") as d:
+            out = {ext: os.path.join(d, f"figura km.{ext}") for ext in ["xlsx", "png", "svg", "pdf"]}
+            ok("km", EXAMPLE, *self.TTD, "--by", "hospital", *sum([[f"--{e}", p] for e, p in out.items()], []))
+            with open(out["png"], "rb") as f:
+                png = f.read()
+            self.assertTrue(png.startswith(b"\x89PNG"))
+            phys = png.index(b"pHYs")
+            self.assertEqual(int.from_bytes(png[phys + 4:phys + 8], "big"), 11811)  # 300 dpi
+            with open(out["svg"], encoding="utf-8") as f:
+                self.assertIn("<svg", f.read())
+            with open(out["pdf"], "rb") as f:
+                self.assertTrue(f.read(5).startswith(b"%PDF"))
+            with open(out["xlsx"], "rb") as f:
+                self.assertEqual(f.read(2), b"PK")
+            self.assertEqual(sorted(os.listdir(d)), sorted(os.path.basename(p) for p in out.values()))
 
 
 if __name__ == "__main__":

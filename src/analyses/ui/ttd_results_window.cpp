@@ -4,11 +4,13 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
 
+#include "analyses/ui/km_panel.h"
 #include "common/desktop.h"
 #include "common/dialogs.h"
 #include "common/text_spacing.h"
@@ -40,9 +42,16 @@ TtdResultsWindow::TtdResultsWindow(QWidget* parent, std::shared_ptr<const Enroll
     heading->setAlignment(Qt::AlignCenter);
     col->addWidget(heading);
 
+    // Two tabs: the shares at the landmark months, and the Kaplan–Meier estimate.
+    tabs_ = new QTabWidget(this);
+    col->addWidget(tabs_, 1);
+    auto* landmarks = new QWidget(tabs_);
+    col = new QVBoxLayout(landmarks);  // the landmark tab's column from here on
+    tabs_->addTab(landmarks, QStringLiteral("Percentuali ai mesi"));
+
     // The landmark table: eight rows, centred, 120 pixels a column.
     const auto& rows = result_->results_df;
-    table_ = new QTableWidget(int(rows.size()), int(std::size(kColumns)), this);
+    table_ = new QTableWidget(int(rows.size()), int(std::size(kColumns)), landmarks);
     QStringList headings;
     for (const char* c : kColumns) headings << QString::fromLatin1(c);
     table_->setHorizontalHeaderLabels(headings);
@@ -70,15 +79,18 @@ TtdResultsWindow::TtdResultsWindow(QWidget* parent, std::shared_ptr<const Enroll
     table_->setFixedWidth(kColumnWidth * table_->columnCount() + 2 * table_->frameWidth());
     col->addWidget(table_, 0, Qt::AlignHCenter);
 
-    plot_ = new QCustomPlot(this);
+    plot_ = new QCustomPlot(landmarks);
     plot_->setMinimumSize(600, 300);
     col->addWidget(plot_, 1);
     draw_chart();
 
-    export_ = new QPushButton(QStringLiteral("💾 Esporta Tabella xKaplanM"), this);
+    export_ = new QPushButton(QStringLiteral("💾 Esporta Tabella xKaplanM"), landmarks);
     set_button_style(export_, ColorRole::Info, false);
     connect(export_, &QPushButton::clicked, this, &TtdResultsWindow::export_xkaplanm_table);
     col->addWidget(export_, 0, Qt::AlignHCenter);
+
+    km_ = new KmPanel(tabs_, enrollment_, result_);
+    tabs_->addTab(km_, QStringLiteral("Kaplan–Meier"));
 }
 
 void TtdResultsWindow::draw_chart() {
