@@ -38,6 +38,7 @@ struct PdfPage {
     double width = 0, height = 0;
     std::vector<PdfChar> chars;
     std::vector<RulingLine> rulings;
+    std::vector<Rect> images;  // where pictures are drawn (read with the ruling lines)
 };
 
 }  // namespace corvane::smpc
