@@ -79,7 +79,8 @@ bool row_is_heading(const GridRow& row, std::vector<Column>& cols) {
             case HeadingRole::none: break;
         }
     }
-    if (labels >= 2 || (roles >= 2 && socs == 0) || (roles >= 1 && labels >= 1)) {
+    // Frequencies as column headings, or two column names and no data (no organ class, no label).
+    if (labels >= 2 || (roles >= 2 && socs == 0 && labels == 0)) {
         for (std::size_t c = 0; c < found.size() && c < cols.size(); ++c)
             if (found[c].role != Role::none) cols[c] = found[c];
         return true;

@@ -85,7 +85,17 @@ std::vector<Glyphs> split_outside(const Glyphs& g, QChar sep) {
     return out;
 }
 
-int word_count(const Glyphs& g) { return static_cast<int>(text_of(g).split(' ', Qt::SkipEmptyParts).size()); }
+// Words outside brackets: a note in brackets does not make a term a sentence.
+int word_count(const Glyphs& g) {
+    QString outside;
+    int depth = 0;
+    for (const Glyph& x : g) {
+        if (x.c == '(' || x.c == '[') ++depth;
+        else if ((x.c == ')' || x.c == ']') && depth > 0) --depth;
+        else if (depth == 0) outside += x.c;
+    }
+    return static_cast<int>(outside.split(' ', Qt::SkipEmptyParts).size());
+}
 
 // Footnote marks, trailing punctuation, digits glued to the end of a word ("anaemia2"), extra blanks.
 Glyphs cleaned(Glyphs g) {

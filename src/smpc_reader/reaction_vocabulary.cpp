@@ -105,8 +105,8 @@ double best_soc_cover(const QString& text, bool* prefix) {
 const QRegularExpression& label_pattern() {
     static const QRegularExpression re(QStringLiteral(
         "^\\s*(?:frequenza\\s+|frequency\\s+)?"
-        "(molto\\s+comuni?|very\\s+common|molto\\s+rar[oaie]|very\\s+rare|non\\s+comuni?|poco\\s+comuni?|uncommon|"
-        "comuni?|common|rar[oaie]|non\\s+not[ao]|not\\s+known|unknown|non\\s+conosciuta|sconosciuta)"
+        "(molto\\s+comun[ei]|very\\s+common|molto\\s+rar[oaie]|very\\s+rare|non\\s+comun[ei]|poco\\s+comun[ei]|uncommon|"
+        "comun[ei]|common|rar[oaie]|non\\s+not[ao]|not\\s+known|unknown|non\\s+conosciuta|sconosciuta)"
         "(?![a-z])"));
     return re;
 }
@@ -203,7 +203,7 @@ bool is_complete_soc_name(const QString& text) { return best_soc_cover(text, nul
 HeadingRole heading_role(const QString& text) {
     const QString f = fold_text(text);
     static const QRegularExpression soc(QStringLiteral("organ|\\bsoc\\b|sistemi e organi|classificazione per sistem|"
-                                                       "classe sistemico|classe di sistem|apparato"));
+                                                       "classe sistemico|classe di sistem"));
     if (soc.match(f).hasMatch()) return HeadingRole::soc;
     if (f.contains(QLatin1String("frequen"))) return HeadingRole::frequency;
     static const QRegularExpression term(

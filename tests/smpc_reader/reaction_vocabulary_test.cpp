@@ -2,6 +2,8 @@
 // of a cell into terms.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "smpc_reader/reaction_terms.h"
 #include "smpc_reader/reaction_vocabulary.h"
 
