@@ -7,25 +7,9 @@
 
 namespace corvane::smpc {
 
-namespace {
-
-struct DocumentHolder {
-    fz_context* ctx;
-    fz_document* doc = nullptr;
-    ~DocumentHolder() { fz_drop_document(ctx, doc); }
-};
-
-struct PixmapHolder {
-    fz_context* ctx;
-    fz_pixmap* pix = nullptr;
-    ~PixmapHolder() { fz_drop_pixmap(ctx, pix); }
-};
-
-}  // namespace
-
 PageImage render_page(const std::string& path, int number, double scale) {
     fz_context* ctx = mupdf::thread_context();
-    DocumentHolder doc{ctx};
+    mupdf::DocumentHolder doc{ctx};
     int pages = 0;
     mupdf::guarded(ctx, "Impossibile aprire il PDF", [&]() noexcept {
         doc.doc = fz_open_document(ctx, path.c_str());
@@ -41,7 +25,7 @@ PageImage render_page(const std::string& path, int number, double scale) {
     const double w = bounds.x1 - bounds.x0, h = bounds.y1 - bounds.y0;
     if (w <= 0 || h <= 0) throw PdfError("Pagina " + std::to_string(number) + " vuota.");
     if (w * h * scale * scale > kMaxPagePixels) scale = std::sqrt(kMaxPagePixels / (w * h));
-    PixmapHolder pix{ctx};
+    mupdf::PixmapHolder pix{ctx};
     const float s = static_cast<float>(scale);
     mupdf::guarded(ctx, "Errore nel disegno della pagina " + std::to_string(number), [&]() noexcept {
         pix.pix = fz_new_pixmap_from_page(ctx, page.page, fz_scale(s, s), fz_device_rgb(ctx), 0);

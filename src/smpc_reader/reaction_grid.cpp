@@ -21,15 +21,9 @@ constexpr double kCrossing = 15.0;
 constexpr double kSameColumn = 4.0;
 
 void grow(Rect& r, const Rect& b, bool& first) {
-    if (first) {
-        r = b;
-        first = false;
-        return;
-    }
-    r.x0 = std::min(r.x0, b.x0);
-    r.top = std::min(r.top, b.top);
-    r.x1 = std::max(r.x1, b.x1);
-    r.bottom = std::max(r.bottom, b.bottom);
+    if (first) r = b;
+    else r.expand(b);
+    first = false;
 }
 
 bool inside(const Rect& area, const PdfChar& c) {
@@ -42,14 +36,7 @@ bool is_page_number(const QString& text) {
     return re.match(fold_text(text)).hasMatch();
 }
 
-QString words_text(const std::vector<Word>& words) {
-    QString s;
-    for (const Word& w : words) {
-        if (!s.isEmpty()) s += ' ';
-        s += QString::fromStdString(w.text);
-    }
-    return s;
-}
+QString words_text(const std::vector<Word>& words) { return QString::fromStdString(join_words(words)); }
 
 // The characters of a page inside the section's share of it, outside the given areas.
 std::vector<std::size_t> region_chars(const RegionPage& rp, const std::vector<Rect>& skip) {

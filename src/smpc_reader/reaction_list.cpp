@@ -19,14 +19,7 @@ constexpr int kHeadingWords = 10;
 // Pictures smaller than this (points, each side) are logos and marks, not tables.
 constexpr double kTablePicture = 100;
 
-QString line_text(const PrintedLine& l) {
-    QString s;
-    for (const Word& w : l.words) {
-        if (!s.isEmpty()) s += ' ';
-        s += QString::fromStdString(w.text);
-    }
-    return s;
-}
+QString line_text(const PrintedLine& l) { return QString::fromStdString(join_words(l.words)); }
 
 bool short_line(const QString& t) { return t.split(' ', Qt::SkipEmptyParts).size() <= kHeadingWords; }
 

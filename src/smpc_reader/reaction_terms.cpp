@@ -133,15 +133,9 @@ Rect box_of(const Glyphs& g) {
     bool first = true;
     for (const Glyph& x : g) {
         if (x.c.isSpace()) continue;
-        if (first) {
-            r = x.box;
-            first = false;
-        } else {
-            r.x0 = std::min(r.x0, x.box.x0);
-            r.top = std::min(r.top, x.box.top);
-            r.x1 = std::max(r.x1, x.box.x1);
-            r.bottom = std::max(r.bottom, x.box.bottom);
-        }
+        if (first) r = x.box;
+        else r.expand(x.box);
+        first = false;
     }
     return r;
 }

@@ -133,10 +133,7 @@ std::vector<PrintedLine> printed_lines(const std::vector<PdfChar>& chars, const 
         PrintedLine out;
         out.box = line.front()->box;
         for (const Word* w : line) {
-            out.box.x0 = std::min(out.box.x0, w->box.x0);
-            out.box.top = std::min(out.box.top, w->box.top);
-            out.box.x1 = std::max(out.box.x1, w->box.x1);
-            out.box.bottom = std::max(out.box.bottom, w->box.bottom);
+            out.box.expand(w->box);
             out.words.push_back(*w);
         }
         lines.push_back(std::move(out));
@@ -145,16 +142,18 @@ std::vector<PrintedLine> printed_lines(const std::vector<PdfChar>& chars, const 
     return lines;
 }
 
+std::string join_words(const std::vector<Word>& words) {
+    std::string text;
+    for (const Word& w : words) {
+        if (!text.empty()) text += ' ';
+        text += w.text;
+    }
+    return text;
+}
+
 std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset) {
     std::vector<std::string> lines;
-    for (const PrintedLine& line : printed_lines(chars, subset)) {
-        std::string text;
-        for (const Word& w : line.words) {
-            if (!text.empty()) text += ' ';
-            text += w.text;
-        }
-        lines.push_back(std::move(text));
-    }
+    for (const PrintedLine& line : printed_lines(chars, subset)) lines.push_back(join_words(line.words));
     return lines;
 }
 

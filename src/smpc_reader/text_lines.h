@@ -35,6 +35,9 @@ std::vector<Word> build_words(const std::vector<PdfChar>& chars, const std::vect
 // Printed lines of the given characters with their words and boxes, top to bottom.
 std::vector<PrintedLine> printed_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset = nullptr);
 
+// Words joined by one blank.
+std::string join_words(const std::vector<Word>& words);
+
 // Printed lines of the given characters, top to bottom.
 std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset = nullptr);
 
