@@ -243,14 +243,16 @@ std::vector<CellTerm> read_terms(const GridCell& cell, const TermContext& contex
             continue;
         }
         // A line break parts two terms unless the term runs on: an open bracket, a list going on
-        // after a comma, a line ending in a word that needs the next ("di", "and"), or a next
+        // after a comma, a note in brackets on the next line, a line ending in a word that needs
+        // the next ("di", "and"), or a next
         // word that would not have fitted on the line and does not begin a new capitalised term.
         const QChar end = last_char(current.glyphs);
         const double space = 0.25 * std::max(line.box.height(), 4.0);
         const bool fits = prev && prev->box.x1 + space + line.first_word_width <= limit;
         const QChar first = g.front().c;
         const bool runs_on = open_bracket(current.glyphs) || end == ',' || end == ';' || end == '-' || first == ',' ||
-                             first == ';' || ends_with_link_word(current.glyphs) || (!fits && !first.isUpper());
+                             first == ';' || first == '(' || ends_with_link_word(current.glyphs) ||
+                             (!fits && !first.isUpper());
         if (runs_on) {
             if (end != '-') current.glyphs.push_back({QChar(' '), Rect{}});
             current.glyphs.insert(current.glyphs.end(), g.begin(), g.end());
