@@ -17,7 +17,7 @@
 #include "smpc_reader/ui/reactions_tab.h"
 
 using corvane::smpc::testing::ReaderWindow;
-using corvane::test::BoxKind;
+using corvane::BoxKind;
 
 namespace {
 
