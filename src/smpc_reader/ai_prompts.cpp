@@ -22,31 +22,39 @@ QStringList section_5_1_block(const Section51Data& d) {
     };
 }
 
+// The tabulated reactions after the 4.8 text, when the tables gave any.
+QStringList reactions_block(const QString& reactions) {
+    if (reactions.trimmed().isEmpty()) return {};
+    return {
+        QString(),
+        QStringLiteral("REAZIONI AVVERSE TABELLATE (SOC | frequenza | reazioni):"),
+        left_code_points(reactions, kReactions48Chars),
+    };
+}
+
 }  // namespace
 
-QString summary_4_8_prompt(const QString& section_4_8) {
-    return QStringList{
+QString summary_4_8_prompt(const QString& section_4_8, const QString& reactions) {
+    return (QStringList{
         QStringLiteral("Sei un assistente medico esperto. Analizza il seguente estratto del paragrafo 4.8 (Effetti "
                        "Indesiderati) di un RCP e fanne un riassunto strutturato per punti. Evidenzia le reazioni più "
                        "comuni e quelle più gravi."),
         QString(),
         QStringLiteral("TESTO:"),
         left_code_points(section_4_8, kSummary48Chars),
-    }
+    } + reactions_block(reactions))
         .join('\n');
 }
 
-QString question_4_8_prompt(const QString& section_4_8, const QString& question) {
-    return QStringList{
+QString question_4_8_prompt(const QString& section_4_8, const QString& question, const QString& reactions) {
+    return (QStringList{
         QStringLiteral("Basandoti esclusivamente sul seguente testo del paragrafo 4.8 (Effetti Indesiderati) dell'RCP "
                        "di un farmaco, rispondi alla domanda dell'utente."),
         QStringLiteral("Se l'informazione non è presente, dillo chiaramente."),
         QString(),
         QStringLiteral("TESTO:"),
         left_code_points(section_4_8, kQuestion48Chars),
-        QString(),
-        QStringLiteral("DOMANDA: ") + question,
-    }
+    } + reactions_block(reactions) + QStringList{QString(), QStringLiteral("DOMANDA: ") + question})
         .join('\n');
 }
 

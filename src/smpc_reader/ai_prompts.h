@@ -12,9 +12,12 @@ inline constexpr qsizetype kQuestion48Chars = 100000;
 inline constexpr qsizetype kIndicationsChars = 10000;
 inline constexpr qsizetype kSection51Chars = 100000;
 inline constexpr qsizetype kTables51Chars = 100000;
+inline constexpr qsizetype kReactions48Chars = 20000;
 
-QString summary_4_8_prompt(const QString& section_4_8);
-QString question_4_8_prompt(const QString& section_4_8, const QString& question);
+// `reactions`: the section's adverse reactions as a compact table (compact_reactions_table);
+// when there are any, the prompt carries them after the text.
+QString summary_4_8_prompt(const QString& section_4_8, const QString& reactions = {});
+QString question_4_8_prompt(const QString& section_4_8, const QString& question, const QString& reactions = {});
 QString summary_5_1_prompt(const Section51Data& data);
 QString question_5_1_prompt(const Section51Data& data, const QString& question);
 

@@ -50,6 +50,18 @@ struct DeviceHolder {
     ~DeviceHolder() { fz_drop_device(ctx, dev); }
 };
 
+struct DocumentHolder {
+    fz_context* ctx;
+    fz_document* doc = nullptr;
+    ~DocumentHolder() { fz_drop_document(ctx, doc); }
+};
+
+struct PixmapHolder {
+    fz_context* ctx;
+    fz_pixmap* pix = nullptr;
+    ~PixmapHolder() { fz_drop_pixmap(ctx, pix); }
+};
+
 struct StreamHolder {
     fz_context* ctx;
     fz_stream* stm = nullptr;

@@ -122,7 +122,7 @@ PdfPage PdfDocument::read_page(int number, bool with_rulings) const {
     out.width = bounds.x1 - bounds.x0;
     out.height = bounds.y1 - bounds.y0;
     copy_chars(stext.page, out.chars);
-    if (with_rulings) out.rulings = mupdf::collect_rulings(ctx, page.page, number);
+    if (with_rulings) out.rulings = mupdf::collect_rulings(ctx, page.page, number, &out.images);
     return out;
 }
 

@@ -13,6 +13,13 @@ struct Rect {
     double height() const { return bottom - top; }
     double centre_x() const { return (x0 + x1) / 2; }
     double centre_y() const { return (top + bottom) / 2; }
+    // Grows to cover `b` as well.
+    void expand(const Rect& b) {
+        x0 = x0 < b.x0 ? x0 : b.x0;
+        top = top < b.top ? top : b.top;
+        x1 = x1 > b.x1 ? x1 : b.x1;
+        bottom = bottom > b.bottom ? bottom : b.bottom;
+    }
     bool operator==(const Rect&) const = default;
 };
 
@@ -38,6 +45,7 @@ struct PdfPage {
     double width = 0, height = 0;
     std::vector<PdfChar> chars;
     std::vector<RulingLine> rulings;
+    std::vector<Rect> images;  // where pictures are drawn (read with the ruling lines)
 };
 
 }  // namespace corvane::smpc

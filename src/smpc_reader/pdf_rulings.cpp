@@ -13,6 +13,7 @@ namespace {
 // recorded and turned into an exception once MuPDF has returned.
 struct Collector {
     std::vector<RulingLine> out;
+    std::vector<Rect>* images = nullptr;
     Subpath current;
     fz_matrix ctm = fz_identity;
     bool failed = false;
@@ -102,10 +103,22 @@ void stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_
     walk(ctx, dev, path, ctm, false);
 }
 
+void fill_image(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, float, fz_color_params) {
+    Collector* c = reinterpret_cast<RulingDevice*>(dev)->collector;
+    if (c->failed || !c->images) return;
+    fz_rect r = fz_transform_rect(fz_unit_rect, ctm);
+    try {
+        c->images->push_back({r.x0, r.y0, r.x1, r.y1});
+    } catch (...) {
+        c->failed = true;
+    }
+}
+
 }  // namespace
 
-std::vector<RulingLine> collect_rulings(fz_context* ctx, fz_page* page, int number) {
+std::vector<RulingLine> collect_rulings(fz_context* ctx, fz_page* page, int number, std::vector<Rect>* images) {
     Collector collector;
+    collector.images = images;
     DeviceHolder holder{ctx};
     guarded(ctx, "Errore nella lettura delle linee di pagina " + std::to_string(number), [&]() noexcept {
         auto* dev = fz_new_derived_device(ctx, RulingDevice);
@@ -113,6 +126,7 @@ std::vector<RulingLine> collect_rulings(fz_context* ctx, fz_page* page, int numb
         dev->collector = &collector;
         dev->super.fill_path = fill_path;
         dev->super.stroke_path = stroke_path;
+        dev->super.fill_image = fill_image;
         fz_run_page_contents(ctx, page, holder.dev, fz_identity, nullptr);
         fz_close_device(ctx, holder.dev);
     });

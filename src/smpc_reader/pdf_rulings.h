@@ -8,7 +8,8 @@
 
 namespace corvane::smpc::mupdf {
 
-// Throws PdfError when MuPDF fails on the page.
-std::vector<RulingLine> collect_rulings(fz_context* ctx, fz_page* page, int number);
+// Throws PdfError when MuPDF fails on the page. With `images`, the boxes of the pictures drawn
+// on the page are added to it.
+std::vector<RulingLine> collect_rulings(fz_context* ctx, fz_page* page, int number, std::vector<Rect>* images = nullptr);
 
 }  // namespace corvane::smpc::mupdf

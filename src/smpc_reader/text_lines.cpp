@@ -56,7 +56,8 @@ std::vector<Word> build_words(const std::vector<PdfChar>& chars, const std::vect
         prev = nullptr;
     };
     for (std::size_t k = 0; k < n; ++k) {
-        const PdfChar& c = chars[subset ? (*subset)[k] : k];
+        const std::size_t index = subset ? (*subset)[k] : k;
+        const PdfChar& c = chars[index];
         if (is_blank(c.code)) {
             close();
             continue;
@@ -72,12 +73,13 @@ std::vector<Word> build_words(const std::vector<PdfChar>& chars, const std::vect
             if (breaks) close();
         }
         if (!open) {
-            words.push_back(Word{{}, c.box, c.baseline, c.fragment, c.upright});
+            words.push_back(Word{{}, c.box, c.baseline, c.fragment, c.upright, {}});
             open = true;
             biggest = -1;
         }
         Word& w = words.back();
         append_utf8(w.text, c.code);
+        w.chars.push_back(index);
         w.box.x0 = std::min(w.box.x0, c.box.x0);
         w.box.x1 = std::max(w.box.x1, c.box.x1);
         w.box.top = std::min(w.box.top, c.box.top);
@@ -91,7 +93,7 @@ std::vector<Word> build_words(const std::vector<PdfChar>& chars, const std::vect
     return words;
 }
 
-std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset) {
+std::vector<PrintedLine> printed_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset) {
     std::vector<Word> words = build_words(chars, subset);
     // Words of one MuPDF line stay together (a raised footnote mark stays on its line); the
     // line's baseline is that of its biggest word.
@@ -115,7 +117,7 @@ std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std
     auto key = [](const Fragment* f) { return f->upright ? f->baseline : f->bottom; };
     std::stable_sort(frags.begin(), frags.end(), [&](const Fragment* a, const Fragment* b) { return key(a) < key(b); });
 
-    std::vector<std::string> lines;
+    std::vector<PrintedLine> lines;
     std::size_t i = 0;
     while (i < frags.size()) {
         std::vector<const Word*> line(frags[i]->words.begin(), frags[i]->words.end());
@@ -128,14 +130,30 @@ std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std
             }
             std::stable_sort(line.begin(), line.end(), [](const Word* a, const Word* b) { return a->box.x0 < b->box.x0; });
         }
-        std::string text;
+        PrintedLine out;
+        out.box = line.front()->box;
         for (const Word* w : line) {
-            if (!text.empty()) text += ' ';
-            text += w->text;
+            out.box.expand(w->box);
+            out.words.push_back(*w);
         }
-        lines.push_back(std::move(text));
+        lines.push_back(std::move(out));
         i = j;
     }
+    return lines;
+}
+
+std::string join_words(const std::vector<Word>& words) {
+    std::string text;
+    for (const Word& w : words) {
+        if (!text.empty()) text += ' ';
+        text += w.text;
+    }
+    return text;
+}
+
+std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset) {
+    std::vector<std::string> lines;
+    for (const PrintedLine& line : printed_lines(chars, subset)) lines.push_back(join_words(line.words));
     return lines;
 }
 

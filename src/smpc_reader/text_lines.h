@@ -20,10 +20,23 @@ struct Word {
     double baseline = 0;
     int fragment = 0;
     bool upright = true;
+    std::vector<std::size_t> chars;  // indices of its characters in the page's list
+};
+
+// One printed line: its words left to right (rotated text keeps MuPDF's order).
+struct PrintedLine {
+    std::vector<Word> words;
+    Rect box;
 };
 
 // Words of the given characters (all, or those listed in `subset`, in their original order).
 std::vector<Word> build_words(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset = nullptr);
+
+// Printed lines of the given characters with their words and boxes, top to bottom.
+std::vector<PrintedLine> printed_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset = nullptr);
+
+// Words joined by one blank.
+std::string join_words(const std::vector<Word>& words);
 
 // Printed lines of the given characters, top to bottom.
 std::vector<std::string> text_lines(const std::vector<PdfChar>& chars, const std::vector<std::size_t>* subset = nullptr);

@@ -109,6 +109,30 @@ class Smpc(unittest.TestCase):
         self.assertIsNone(r["grid"])
         self.assertIsNone(r["rows"])
 
+    def test_reactions_add_exactly_three_keys(self):
+        plain = ok("smpc", f"{PDF}/xenical-epar-product-information_en.pdf")
+        r = ok("smpc", f"{PDF}/xenical-epar-product-information_en.pdf", "--reactions")
+        self.assertEqual(list(r), list(plain) + ["reactions", "reaction_tables", "reactions_problem"])
+        for key, value in plain.items():
+            self.assertEqual(r[key], value, key)
+        self.assertIsNone(r["reactions_problem"])
+        first = r["reactions"][0]
+        self.assertEqual(list(first), ["soc", "frequency", "frequency_text", "term", "page", "bbox", "table"])
+        self.assertEqual([first["soc"], first["frequency"], first["frequency_text"], first["term"], first["page"],
+                          first["table"]], ["Nervous system disorders", "very_common", "Very common", "Headache", 6, 1])
+        x0, y0, x1, y1 = first["bbox"]
+        self.assertTrue(0 < x0 < x1 < 600 and 0 < y0 < y1 < 850, first["bbox"])
+        frequencies = {"very_common", "common", "uncommon", "rare", "very_rare", "not_known", None}
+        self.assertTrue(all(x["frequency"] in frequencies for x in r["reactions"]))
+        self.assertEqual([(t["table"], t["pages"]) for t in r["reaction_tables"]], [(1, [6]), (2, [7])])
+        self.assertTrue(all(0 <= t["confidence"] <= 1 for t in r["reaction_tables"]))
+
+    def test_reactions_problem_says_why_the_list_is_empty(self):
+        r = ok("smpc", f"{ROOT}/tests/fixtures/reactions/pdf/it_senza_tabella.pdf", "--reactions")
+        self.assertEqual(r["reactions"], [])
+        self.assertEqual(r["reaction_tables"], [])
+        self.assertEqual(r["reactions_problem"], "Il paragrafo 4.8 non contiene una tabella delle reazioni avverse.")
+
     def test_page_option_kept(self):
         r = ok("smpc", f"{PDF}/smpc_it_sample.pdf", "--page", "1")
         self.assertEqual(r["page"], 1)

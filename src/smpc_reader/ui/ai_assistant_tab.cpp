@@ -119,7 +119,7 @@ void AiAssistantTab::ai_summarize() {
         dialogs().warning(window(), QStringLiteral("Attenzione"), kNoPdf);
         return;
     }
-    call_gemini(summary_4_8_prompt(text));
+    call_gemini(summary_4_8_prompt(text, document_.reactions ? document_.reactions() : QString()));
 }
 
 void AiAssistantTab::ai_summarize_5_1() {
@@ -140,7 +140,7 @@ void AiAssistantTab::ai_ask() {
             dialogs().warning(window(), QStringLiteral("Attenzione"), kNoPdf);
             return;
         }
-        call_gemini(question_4_8_prompt(text, query));
+        call_gemini(question_4_8_prompt(text, query, document_.reactions ? document_.reactions() : QString()));
         return;
     }
     if (!document_.current_file()) {

@@ -34,6 +34,8 @@ public:
     struct Document {
         std::function<std::optional<QString>()> current_file;
         std::function<QString()> preview_text;
+        // The section's adverse reactions as a compact table; empty (or unset) when there are none.
+        std::function<QString()> reactions;
     };
 
     AiAssistantTab(AiEnvironment env, Document document, QWidget* parent);

@@ -21,10 +21,13 @@
 #include "common/desktop.h"
 #include "common/dialogs.h"
 #include "smpc_reader/original_pdf_url.h"
+#include "smpc_reader/reaction_list.h"
+#include "smpc_reader/reaction_search.h"
 #include "smpc_reader/reader_texts.h"
 #include "smpc_reader/smpc_analysis.h"
 #include "smpc_reader/text_grid.h"
 #include "smpc_reader/ui/ai_assistant_tab.h"
+#include "smpc_reader/ui/reactions_tab.h"
 #include "smpc_reader/ui/reader_style.h"
 
 namespace corvane::smpc::ui {
@@ -49,6 +52,9 @@ PDF48ViewerApp::PDF48ViewerApp(QWidget* root, AiEnvironment ai) : ToolApp(root),
                           QStringLiteral("Le librerie AI non sono state caricate correttamente.\n\nErrore:\n") + ai.startup.error);
     build_layout(root);
     setup_ai_tab(std::move(ai));
+    // The reactions of section 4.8 as (organ class, frequency, term), after the two tabs above.
+    reactions_tab_ = new ReactionsTab(tabs_);
+    tabs_->addTab(reactions_tab_, QStringLiteral("Reazioni avverse"));
 }
 
 PDF48ViewerApp::~PDF48ViewerApp() {
@@ -178,6 +184,7 @@ void PDF48ViewerApp::setup_ai_tab(AiEnvironment ai) {
     AiAssistantTab::Document doc;
     doc.current_file = [this] { return current_file_path_; };
     doc.preview_text = [this] { return preview_text_content_; };
+    doc.reactions = [this] { return reactions_tab_ ? compact_reactions_table(reactions_tab_->list().reactions) : QString(); };
     ai_tab_ = new AiAssistantTab(std::move(ai), std::move(doc), tabs_);
     tabs_->addTab(ai_tab_, QStringLiteral("Assistente AI (Gemini)"));
 }
@@ -222,6 +229,7 @@ void PDF48ViewerApp::load_and_analyze(const std::optional<QString>& direct_path)
     df_.reset();
     preview_text_content_.clear();
     drug_name_->clear();
+    reactions_tab_->clear();
     repaint_window();
 
     try {
@@ -244,6 +252,14 @@ void PDF48ViewerApp::load_and_analyze(const std::optional<QString>& direct_path)
         } else {
             set_status(QStringLiteral("Tabella non trovata"), kStatusGray);
         }
+        // The reactions list is read on its own: a failure there leaves the rest of the analysis.
+        ReactionList reactions;
+        try {
+            reactions = read_reaction_list(file);
+        } catch (const std::exception& e) {
+            reactions.problem = QString::fromUtf8(e.what());
+        }
+        reactions_tab_->show_list(std::move(reactions), path);
         apply_filters();
     } catch (const std::exception& e) {
         df_.reset();

@@ -25,6 +25,7 @@ class QTreeWidget;
 namespace corvane::smpc::ui {
 
 class AiAssistantTab;
+class ReactionsTab;
 
 inline const char* const kReaderTitle = "Visualizzatore Avanzato Paragrafo 4.8 V32 - AI Powered";
 inline const char* const kLegendText =
@@ -79,6 +80,7 @@ public:
     QTreeWidget* table_view() const { return tree_; }
     QTabWidget* tabs() const { return tabs_; }
     AiAssistantTab* ai_tab() const { return ai_tab_; }
+    ReactionsTab* reactions_tab() const { return reactions_tab_; }
 
 signals:
     // Each status text as it is shown (the window is repainted at the analysis's steps).
@@ -116,6 +118,7 @@ private:
     QTreeWidget* tree_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     AiAssistantTab* ai_tab_ = nullptr;
+    ReactionsTab* reactions_tab_ = nullptr;
 };
 
 }  // namespace corvane::smpc::ui
