@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds Corvane (Release, hardened) in ./build-package (or $CORVANE_PACKAGE_BUILD_DIR) and writes
+# Builds Corvane (Release) in ./build-package (or $CORVANE_PACKAGE_BUILD_DIR) and writes
 # dist/corvane_<version>_<arch>.deb (or into $CORVANE_DIST_DIR), then checks it: AppStream
 # metadata, desktop entry, lintian (no errors allowed).
 #
 # Reproducible: two runs with the same SOURCE_DATE_EPOCH (the last commit's time when unset) on
-# the same sources give the same bytes. No build path, date or host name reaches the package.
+# the same sources give the same bytes; no build path, date or host name reaches the package.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packaging="$here/packaging"
@@ -20,10 +20,12 @@ fi
 export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C.UTF-8
 
-# Debian's hardening flags; the source folder is mapped to "." so no build path is compiled in.
-# CMake takes these at the first configure of the build folder.
-export CFLAGS="-fstack-protector-strong -Wformat -Wformat-security -D_FORTIFY_SOURCE=2 -ffile-prefix-map=$here=."
-export CXXFLAGS="$CFLAGS"
+# Debian's link hardening (read-only relocations, immediate binding; the compiler makes PIE by
+# default). The compile flags stay those of every other build, so the compiler cache serves this
+# build too; CORVANE_PACKAGE_CFLAGS adds compile flags (e.g. "-D_FORTIFY_SOURCE=2
+# -fstack-protector-strong", at the price of a full rebuild). CMake takes these at the first
+# configure of the build folder.
+export CFLAGS="${CORVANE_PACKAGE_CFLAGS:-}" CXXFLAGS="${CORVANE_PACKAGE_CFLAGS:-}"
 export LDFLAGS="-Wl,-z,relro -Wl,-z,now"
 CORVANE_BUILD_DIR="$build" CORVANE_BUILD_TYPE=Release bash "$here/scripts/build.sh" corvane corvane-cli
 
