@@ -44,6 +44,7 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$cache"
+chmod 0755 "$root"  # the tar may carry a private mode for "/": the users inside must get through it
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
