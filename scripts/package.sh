@@ -18,7 +18,9 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
   SOURCE_DATE_EPOCH=$(git -C "$here" log -1 --format=%ct 2>/dev/null || stat -c %Y "$here/CMakeLists.txt")
 fi
 export SOURCE_DATE_EPOCH
-export TZ=UTC LC_ALL=C.UTF-8
+# The locale stays the caller's: the compiler cache keys on it, and a package build should find
+# the objects of the ordinary builds. What depends on it below is pinned where it is used.
+export TZ=UTC
 
 # Debian's link hardening (read-only relocations, immediate binding; the compiler makes PIE by
 # default). The compile flags stay those of every other build, so the compiler cache serves this

@@ -119,6 +119,7 @@ TEST_F(Launcher, ReaderProcessStatsDirectManualsDisclaimer) {
     const QString installed = QCoreApplication::applicationDirPath() + "/Manuale_Utente_RWD_Lumetrix_Suite_2026V3.pdf";
     QFile(installed).open(QIODevice::WriteOnly);
     const std::size_t boxes = dlg->boxes.size();
+    dlg.desktop().error.clear();
     QDir::setCurrent(QString::fromStdString(corvane::test::temp_dir()));
     open_user_manual_pdf();
     QDir::setCurrent(cwd);
