@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Corvane needs on Debian 12, only what is missing. Quiet when all is present;
-# stops with a clear message when an install fails.
+# Installs what Corvane needs on Debian 12 (and the packages named as arguments), only what is
+# missing. Quiet when all is present; stops with a clear message when an install fails.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,6 +28,8 @@ PACKAGES=(
   poppler-utils
   chromium
 )
+# Extra packages a caller needs too (scripts/package.sh: its packaging tools).
+PACKAGES+=("$@")
 # npm may come from another Node.js distribution: Debian's packages only when it is absent
 command -v npm >/dev/null 2>&1 || PACKAGES+=(nodejs npm)
 PLOTLY_PACKAGE=plotly.js-basic-dist-min

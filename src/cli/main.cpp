@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "common/program_files.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void print_help() {
     }
     std::cout << "\nOgni comando stampa un oggetto JSON sullo standard output (table stampa un CSV); in caso di "
                  "errore scrive il messaggio sullo standard error ed esce con stato 1.\n"
-                 "corvane-cli COMANDO --help mostra l'aiuto di un comando.\n";
+                 "corvane-cli COMANDO --help mostra l'aiuto di un comando; corvane-cli --version la versione.\n";
 }
 
 }  // namespace
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         print_help();
         return args.empty() ? 1 : 0;
+    }
+    if (args[0] == "--version") {
+        std::cout << "corvane-cli " << corvane::program_version() << "\n";
+        return 0;
     }
     for (const auto& c : corvane::cli::commands()) {
         if (c.name != args[0]) continue;

@@ -1,6 +1,5 @@
 #include "dataset/filldown_libreoffice.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +21,7 @@
 #include "data/progress.h"
 #include "data/value_text.h"
 #include "data/workbook_file.h"
+#include "common/program_files.h"
 #include "dataset/soffice_process.h"
 
 namespace corvane {
@@ -36,13 +36,6 @@ constexpr char kScriptName[] = "filldown_uno.py";
 std::string env_text(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
-}
-
-fs::path executable_dir() {
-    if (QCoreApplication::instance()) return fs::path(QCoreApplication::applicationDirPath().toStdString());
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
 }
 
 std::string find_soffice() {
@@ -181,15 +174,7 @@ LibreOfficeOptions default_libreoffice_options() {
     return o;
 }
 
-std::string find_filldown_script() {
-    const fs::path dir = executable_dir();
-    if (dir.empty()) return {};
-    for (const fs::path& candidate : {dir / kScriptName, dir.parent_path() / "share" / "corvane" / kScriptName}) {
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
-    }
-    return {};
-}
+std::string find_filldown_script() { return find_program_file(kScriptName).string(); }
 
 std::optional<std::string> libreoffice_unavailable_reason(const LibreOfficeOptions& options) {
     if (options.soffice.empty() || !QFileInfo(QString::fromStdString(options.soffice)).isExecutable())

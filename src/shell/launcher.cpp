@@ -11,6 +11,7 @@
 
 #include "common/desktop.h"
 #include "common/dialogs.h"
+#include "common/program_files.h"
 #include "common/scrolled_frame_guard.h"
 #include "common/console.h"
 #include "dataset/global_state.h"
@@ -43,9 +44,11 @@ void placeholder(QWidget* window) {
     window->resize(500, 200);
 }
 
+// The manual in the working folder, else among the installed program's files.
 void open_manual(const char* file) {
-    const QString path = QDir::current().filePath(QString::fromUtf8(file));
-    if (!QFileInfo::exists(path)) {
+    QString path = QDir::current().filePath(QString::fromUtf8(file));
+    if (!QFileInfo::exists(path)) path = QString::fromStdString(find_program_file(file).string());
+    if (path.isEmpty()) {
         dialogs().warning(MAIN_WINDOW, QStringLiteral("File non trovato"),
                           QStringLiteral("Il file '%1' non è presente nella cartella dell'applicazione.").arg(QString::fromUtf8(file)));
         return;

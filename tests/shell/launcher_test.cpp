@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 
 #include "common/console.h"
@@ -113,6 +115,17 @@ TEST_F(Launcher, ReaderProcessStatsDirectManualsDisclaimer) {
     EXPECT_EQ(dlg->boxes[dlg->boxes.size() - 2].text,
               "Il file 'Report_v23_Funzionalita.pdf' non è presente nella cartella dell'applicazione.");
     EXPECT_EQ(dlg->boxes.back().title, "File non trovato");
+    // A manual installed among the program's files opens from any working folder.
+    const QString installed = QCoreApplication::applicationDirPath() + "/Manuale_Utente_RWD_Lumetrix_Suite_2026V3.pdf";
+    QFile(installed).open(QIODevice::WriteOnly);
+    const std::size_t boxes = dlg->boxes.size();
+    dlg.desktop().error.clear();
+    QDir::setCurrent(QString::fromStdString(corvane::test::temp_dir()));
+    open_user_manual_pdf();
+    QDir::setCurrent(cwd);
+    QFile::remove(installed);
+    EXPECT_EQ(dlg.desktop().opened_files, std::vector<QString>{installed});
+    EXPECT_EQ(dlg->boxes.size(), boxes);
 
     show_disclaimer();
     EXPECT_EQ(dlg->boxes.back().title, "Proprietà e Liberatoria");
