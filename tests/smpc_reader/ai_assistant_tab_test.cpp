@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "smpc_reader/reaction_search.h"
+#include "smpc_reader/ui/reactions_tab.h"
 #include "fake_gemini_server.h"
 #include "mini_pdf.h"
 #include "reader_window.h"
@@ -182,7 +184,10 @@ TEST(AiAssistantTab, Summary48WithModelFallback) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].model(), "gemini-flash-latest");
     EXPECT_EQ(requests[1].model(), "gemini-flash-lite-latest");
-    EXPECT_EQ(requests[1].prompt(), summary_4_8_prompt(w.app->preview_text_content()));
+    // The prompt carries the section's reactions as a compact table.
+    const QString reactions = compact_reactions_table(w.app->reactions_tab()->list().reactions);
+    EXPECT_FALSE(reactions.isEmpty());
+    EXPECT_EQ(requests[1].prompt(), summary_4_8_prompt(w.app->preview_text_content(), reactions));
 }
 
 TEST(AiAssistantTab, AllModelsFail) {
@@ -245,7 +250,9 @@ TEST(AiAssistantTab, Question51WithReturn) {
     QTest::mouseClick(t.send_button(), Qt::LeftButton);
     ASSERT_TRUE(settle(w));
     ASSERT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(server.requests()[1].prompt(), question_4_8_prompt(w.app->preview_text_content(), "   "));
+    EXPECT_EQ(server.requests()[1].prompt(),
+              question_4_8_prompt(w.app->preview_text_content(), "   ",
+                                  compact_reactions_table(w.app->reactions_tab()->list().reactions)));
 }
 
 TEST(AiAssistantTab, Section51MissingOrUnreadable) {

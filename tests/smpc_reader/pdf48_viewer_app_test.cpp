@@ -97,9 +97,10 @@ TEST(ReaderWindow, LayoutWhenBuilt) {
     EXPECT_EQ(filter_bar, (QStringList{">", ">", ">", "Reset"}));
 
     QTabWidget* tabs = w.app->tabs();
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Tabella Reazioni");
     EXPECT_EQ(tabs->tabText(1), "Assistente AI (Gemini)");
+    EXPECT_EQ(tabs->tabText(2), "Reazioni avverse");
     EXPECT_EQ(tabs->height(), 400);
     QTreeWidget* tree = w.app->table_view();
     EXPECT_EQ(header_labels(tree), QStringList(5, QString()));
