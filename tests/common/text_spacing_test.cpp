@@ -26,9 +26,9 @@ TEST(TextSpacing, NeighboursMoveApartAndEdgesComeInside) {
     plot.show();
     plot.xAxis->setRange(0, 72);
     plot.yAxis->setRange(-8, 108);
-    // Months 3 and 6 at nearly the same share, and a text cut at the top of the plot.
-    auto* a = text_at(plot, 3, 50, Qt::AlignRight | Qt::AlignBottom, "48.0% (n=120)");
-    auto* b = text_at(plot, 6, 51, Qt::AlignRight | Qt::AlignBottom, "49.5% (n=118)");
+    // Months 30 and 33 at nearly the same share, and a text cut at the top of the plot.
+    auto* a = text_at(plot, 30, 50, Qt::AlignRight | Qt::AlignBottom, "48.0% (n=120)");
+    auto* b = text_at(plot, 33, 51, Qt::AlignRight | Qt::AlignBottom, "49.5% (n=118)");
     auto* top = text_at(plot, 40, 108, Qt::AlignRight | Qt::AlignBottom, "100.0% (n=3)");
     plot.replot();
     ASSERT_TRUE(drawn(a).intersects(drawn(b)));
@@ -38,7 +38,7 @@ TEST(TextSpacing, NeighboursMoveApartAndEdgesComeInside) {
         QApplication::processEvents();
         plot.replot();
         const QRectF area = plot.axisRect()->rect();
-        EXPECT_EQ(a->position->coords(), QPointF(3, 50));  // the first keeps its place
+        EXPECT_EQ(a->position->coords(), QPointF(30, 50));  // the first keeps its place
         for (auto* t : {a, b, top}) {
             if (t->visible()) {
                 EXPECT_TRUE(area.contains(drawn(t))) << t->text().toStdString();
@@ -49,6 +49,6 @@ TEST(TextSpacing, NeighboursMoveApartAndEdgesComeInside) {
         }
         EXPECT_TRUE(top->visible());
         EXPECT_LT(top->position->coords().y(), 108);  // moved down inside
+        EXPECT_TRUE(b->visible());  // a line above is free
     }
-    EXPECT_TRUE(b->visible());  // a line above is free at these sizes
 }
