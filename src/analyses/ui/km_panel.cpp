@@ -1,8 +1,11 @@
 #include "analyses/ui/km_panel.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "analyses/km_workbook.h"
 #include "common/dialogs.h"
@@ -22,6 +25,15 @@ QString figure_base(const QString& path) {
     return path;
 }
 
+// The theme's border rule drops the style's own room for the drop-down arrow from the size
+// hint: the widest item, the arrow and the padding set the width instead.
+void fit_to_items(QComboBox* box) {
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->setMinimumWidth(widest + 44);
+}
+
 }  // namespace
 
 KmPanel::KmPanel(QWidget* parent, std::shared_ptr<const Enrollment> enrollment, std::shared_ptr<const TtdResult> result)
@@ -32,14 +44,14 @@ KmPanel::KmPanel(QWidget* parent, std::shared_ptr<const Enrollment> enrollment, 
     groups_ = new QComboBox(this);
     groups_->addItem(kNone);
     for (const auto& name : km_group_columns(*enrollment_)) groups_->addItem(QString::fromStdString(name));
-    groups_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    fit_to_items(groups_);
     bar->addWidget(groups_);
     bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("Intervallo al 95%:"), this));
     conf_ = new QComboBox(this);
     for (KmConfType t : {KmConfType::LogLog, KmConfType::Log, KmConfType::Plain})
         conf_->addItem(QString::fromLatin1(conf_type_name(t)), static_cast<int>(t));
-    conf_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    fit_to_items(conf_);
     bar->addWidget(conf_);
     bar->addStretch(1);
     figure_ = new QPushButton(QStringLiteral("🖼️ Esporta Figura"), this);
