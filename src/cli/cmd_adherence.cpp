@@ -16,7 +16,6 @@ namespace corvane::cli {
 namespace {
 
 Json number_or_null(double v) { return std::isnan(v) ? Json() : Json(v); }
-Json optional_number(const std::optional<double>& v) { return v ? Json(*v) : Json(); }
 
 Json patient_json(const AdherencePatient& p) {
     Json o = Json::object();
@@ -28,9 +27,9 @@ Json patient_json(const AdherencePatient& p) {
     o.set("prod_MPR", p.prod_MPR);
     o.set("prod_PDC", p.prod_PDC);
     o.set("prod_PDCc", p.prod_PDCc);
-    o.set("MPR_pond", optional_number(p.MPR_pond));
-    o.set("PDC_pond", optional_number(p.PDC_pond));
-    o.set("PDCc_pond", optional_number(p.PDCc_pond));
+    o.set("MPR_pond", or_null(p.MPR_pond));
+    o.set("PDC_pond", or_null(p.PDC_pond));
+    o.set("PDCc_pond", or_null(p.PDCc_pond));
     o.set("pers_mesi", p.pers_mesi);
     return o;
 }

@@ -24,7 +24,6 @@ const char* const kUsage =
     "km FILE --gap G --closing GG-MM-AAAA --cycle C [--exclude-single-delivery] [--by COLONNA] [--times T1,T2,...] "
     "[--conf-type log-log|log|plain] [--xlsx OUT] [--png OUT] [--svg OUT] [--pdf OUT]";
 
-Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(); }
 
 Json row_json(const KmRow& r) {
     Json o = Json::object();
@@ -33,9 +32,9 @@ Json row_json(const KmRow& r) {
     o.set("n_event", r.n_event);
     o.set("n_censor", r.n_censor);
     o.set("surv", r.surv);
-    o.set("std_err", optional_json(r.std_err));
-    o.set("lower", optional_json(r.lower));
-    o.set("upper", optional_json(r.upper));
+    o.set("std_err", or_null(r.std_err));
+    o.set("lower", or_null(r.lower));
+    o.set("upper", or_null(r.upper));
     return o;
 }
 
@@ -101,9 +100,9 @@ int run_km(const Args& raw) {
         o.set("n", g.n);
         o.set("events", g.events);
         Json median = Json::object();
-        median.set("time", optional_json(g.median.time));
-        median.set("lower", optional_json(g.median.lower));
-        median.set("upper", optional_json(g.median.upper));
+        median.set("time", or_null(g.median.time));
+        median.set("lower", or_null(g.median.lower));
+        median.set("upper", or_null(g.median.upper));
         o.set("median", std::move(median));
         o.set("steps", rows_json(g.steps));
         o.set("at_times", rows_json(g.at_times));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -40,5 +41,11 @@ private:
     void write(std::string& out) const;
     std::variant<std::nullptr_t, bool, double, std::string, Array, Object> v_;
 };
+
+// A value that may be absent: null when it is.
+template <typename T>
+Json or_null(const std::optional<T>& v) {
+    return v ? Json(*v) : Json();
+}
 
 }  // namespace corvane::cli
