@@ -106,9 +106,7 @@ TEST_F(Seam, DecimalPromptTakesCommaAndPoint) {
     }
 }
 
-// Disabled: the file dialog accepted from the timer does not return under the offscreen platform; the
-// folder memory itself is plain QSettings (see the hand-over note).
-TEST_F(Seam, DISABLED_FileDialogsStartWhereTheirKindWasLastUsed) {
+TEST_F(Seam, FileDialogsStartWhereTheirKindWasLastUsed) {
     QTemporaryDir files;
     const QString excel_dir = files.path() + "/fogli", pdf_dir = files.path() + "/pdf";
     QDir().mkpath(excel_dir);
@@ -131,7 +129,9 @@ TEST_F(Seam, DISABLED_FileDialogsStartWhereTheirKindWasLastUsed) {
                 QTest::qWait(300);
                 d->grab().save(QString::fromLocal8Bit(dir) + "/file_dialog.png");
             }
-            d->selectFile(pick);
+            // Typed, as a person does: selectFile() of a file in the folder being listed waits for
+            // the listing and selects nothing until then.
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pick);
             static_cast<QDialog*>(d)->accept();
         });
         const auto chosen = qt.open_file(nullptr, QStringLiteral("Apri"), filter);

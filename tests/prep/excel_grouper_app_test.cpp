@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,45 +92,56 @@ TEST(GrouperWindow, LoadsGroupsAndSavesWithItsBoxesInOrder) {
 
 // With Qt's own dialogs, as a person uses them: the path is typed once and Return pressed; the
 // file dialog asks about replacing an existing file at most once, and nothing else asks for the
-// path again before the file is written.
-// Disabled: under the offscreen platform the first Return in the file name field does not accept the
-// dialog and the watcher (one action per dialog) waits for ever; to be finished (see the hand-over note).
-TEST(GrouperWindow, DISABLED_QtSaveAsksForThePathOnce) {
+// path again before the file is written. Every modal window met is named, in order.
+TEST(GrouperWindow, QtSaveAsksForThePathOnce) {
     QTemporaryDir config, out_dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     remember_folder(file_dialog_kind(true, QStringLiteral("Excel files (*.xlsx)")), out_dir.path() + "/x.xlsx");
     auto previous = set_dialogs(std::make_unique<QtDialogs>());
+    QStringList seen;
+    QWidget* last = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == last) return;
+        last = w;
+        if (auto* d = qobject_cast<QFileDialog*>(w)) {
+            seen << "file";
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(QStringLiteral("raggruppato"));
+            // Pressed from the event loop: a box the key opens must meet this watcher again.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            // The success question after saving (the columns' notice shares its title).
+            const bool ours = box->windowTitle() == QStringLiteral("Successo") && box->button(QMessageBox::No);
+            const bool replace = box->button(QMessageBox::Yes) && !ours;
+            seen << (ours ? "successo" : replace ? "replace" : box->windowTitle() + ": " + box->text());
+            if (ours || replace) box->button(ours ? QMessageBox::No : QMessageBox::Yes)->click();
+            else box->buttons().first()->click();
+        } else if (!qobject_cast<QProgressDialog*>(w)) {
+            seen << w->metaObject()->className();
+            w->close();
+        }
+    });
+    watch.start(30);
     QWidget window;
     auto* app = new ExcelGrouperApp(&window);
     app->load_path(QString::fromStdString(test::workbook("erogazioni_qt.xlsx", {{"code", "dos", "ddn", "sex", "drug_id", "mg", "pdd"},
                                                                                   {"101", "2023-01-10", "1950-05-01", "M", "A", "100", "1"},
                                                                                   {"102", "2023-02-01", "1960-12-31", "F", "B", "10", "2"}})));
+    const QStringList after_load = seen;
     tick(app->check_vars_group(), {"code", "dos"});
+    tick(app->check_vars_max(), {"ddn", "sex", "drug_id"});
+    app->sum_var()->setCurrentText("mg");
     const QString target = out_dir.path() + "/raggruppato.xlsx";
     for (bool exists : {false, true}) {
-        QStringList seen;  // every modal window met before the file was written, in order
-        QTimer watch;
-        QWidget* last = nullptr;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w == last) return;
-            last = w;
-            if (auto* d = qobject_cast<QFileDialog*>(w)) {
-                seen << "file";
-                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                name->setText(QStringLiteral("raggruppato"));
-                QTest::keyClick(name, Qt::Key_Return);
-            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                const bool ours = box->windowTitle() == QStringLiteral("Successo");
-                seen << (ours ? "successo" : "replace");
-                box->button(ours ? QMessageBox::No : QMessageBox::Yes)->click();
-            }
-        });
-        watch.start(30);
+        seen.clear();
+        last = nullptr;
         app->process_data();
-        watch.stop();
         EXPECT_TRUE(QFileInfo::exists(target));
-        EXPECT_EQ(seen, exists ? QStringList({"file", "replace", "successo"}) : QStringList({"file", "successo"}));
+        EXPECT_EQ(seen, exists ? QStringList({"file", "replace", "successo"}) : QStringList({"file", "successo"}))
+            << "loading showed: " << after_load.join(", ").toStdString();
     }
+    watch.stop();
     set_dialogs(std::move(previous));
 }
