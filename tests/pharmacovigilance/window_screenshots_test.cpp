@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/qt_dialogs.h"
 #include "common/theme.h"
@@ -74,6 +75,27 @@ TEST(PvScreenshots, RwdStudiesErrorBoxesOnScreen) {
             box->close();
         });
         app->load_path(path);
+    }
+    // The same files chosen in the file dialog, as a person does: the box comes up as the
+    // dialog goes away.
+    for (const QString& path : {empty, workbook}) {
+        QTimer watch;
+        QWidget* last = nullptr;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w == last) return;
+            last = w;
+            if (auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(path);
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+                return;
+            }
+            QTest::qWait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(dir) + QStringLiteral("/rwd_error_box_%1.png").arg(++n));
+            w->close();
+        });
+        watch.start(30);
+        app->load_file();
     }
     set_dialogs(std::move(previous));
 }
