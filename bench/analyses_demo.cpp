@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabWidget>
 
 #include <cstdio>
 
@@ -70,7 +71,15 @@ int main(int argc, char** argv) {
     open_app("CohortApp", QStringLiteral("Cohort Analysis"), true);
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!before.contains(w) && w->isVisible()) save(w, out + QStringLiteral("cohort%1.png").arg(++n));
+        if (!before.contains(w) && w->isVisible()) {
+            save(w, out + QStringLiteral("cohort%1.png").arg(++n));
+            // Every tab of the window, the yearly analysis among them.
+            if (auto* tabs = w->findChild<QTabWidget*>())
+                for (int i = 1; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    save(w, out + QStringLiteral("cohort%1_tab%2.png").arg(n).arg(i + 1));
+                }
+        }
 
     if (QWidget* w = open_app("TimelineApp", QStringLiteral("Timeline Analisi"), true)) {
         w->resize(1600, 900);

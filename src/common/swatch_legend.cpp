@@ -40,6 +40,25 @@ SwatchLegend::Layout SwatchLegend::layout() const {
     return l;
 }
 
+double SwatchLegend::axis_reach(const QCPAxis* axis) {
+    double reach = axis->offset() + std::max(0, axis->tickLengthOut());
+    if (axis->tickLabels()) {
+        // A label's height once turned: its width times |sin| plus its height times |cos|.
+        const QFontMetricsF fm(axis->tickLabelFont());
+        const double turn = axis->tickLabelRotation() * M_PI / 180.0;
+        double tallest = 0;
+        for (const QString& text : axis->tickVectorLabels())
+            tallest = std::max(tallest, fm.horizontalAdvance(text) * std::abs(std::sin(turn)) +
+                                            fm.height() * std::abs(std::cos(turn)));
+        reach += axis->tickLabelPadding() + tallest;
+    }
+    if (!axis->label().isEmpty()) {
+        const QFontMetricsF fm(axis->labelFont());
+        reach += axis->labelPadding() + fm.height() * double(axis->label().count(QLatin1Char('\n')) + 1);
+    }
+    return reach;
+}
+
 QRectF SwatchLegend::box() const {
     if (entries_.empty() || !mParentPlot) return {};
     const QRect r = mParentPlot->axisRect()->rect();
@@ -50,7 +69,9 @@ QRectF SwatchLegend::box() const {
     width = std::max(width, fm.horizontalAdvance(title_) + 2 * l.gap) + l.gap;
     const std::size_t rows = (entries_.size() + l.column_widths.size() - 1) / l.column_widths.size();
     const double height = l.title_height + double(rows) * l.row_height + 2 * l.gap;
-    const double top = r.bottom() + offset_share_ * r.height();
+    double top = r.bottom() + offset_share_ * r.height();
+    if (const QCPAxis* bottom = mParentPlot->axisRect()->axis(QCPAxis::atBottom); bottom && bottom->visible())
+        top = std::max(top, r.bottom() + axis_reach(bottom) + l.gap);
     return QRectF(r.center().x() - width / 2, top, width, height);
 }
 

@@ -3,7 +3,9 @@
 // number of columns, each a swatch (a line of its own colour, width and dash, optionally with a
 // circle marker) and a text. It holds no plottables, so it lists colours that no single
 // plottable carries (one entry per drug or dose over thousands of lines). Its top centre stands
-// at the middle of the plot area's width, a share of the plot area's height under its lower edge.
+// at the middle of the plot area's width, a share of the plot area's height under its lower edge,
+// and never higher than the bottom axis's tick labels and title reach (long codes turned upright
+// push the title down).
 #include <qcustomplot.h>
 
 #include <QColor>
@@ -33,6 +35,8 @@ public:
     int columns() const { return columns_; }
     // Where the legend's box stands in widget pixels (empty when there is nothing to show).
     QRectF box() const;
+    // How far below the plot area the bottom axis draws: ticks, tick labels and its title.
+    static double axis_reach(const QCPAxis* axis);
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/swatch_legend.h"
 #include "data/dates.h"
 #include "support/scripted_dialogs.h"
 #include "support/odd_paths.h"
@@ -225,6 +226,29 @@ TEST(ChartViewSave, DialogSeamWhenNoCallback) {
     ASSERT_EQ(d->boxes.size(), 1u);
     EXPECT_EQ(d->boxes[0].kind, BoxKind::Error);
     EXPECT_TRUE(d->boxes[0].text.contains("manca/vista.png"));
+}
+
+// Long codes turned upright push the axis title down: a legend under the plot starts below both,
+// whatever share of the height it was given.
+TEST(SwatchLegendPlace, StandsBelowLongUprightCodesAndTheAxisTitle) {
+    ChartView view;
+    view.resize(1000, 700);
+    view.show();
+    view.clear();
+    QStringList codes;
+    for (int i = 0; i < 12; ++i) codes << QStringLiteral("a878e870%1c1f5e0b1c4d2e7f9").arg(i, 2, 10, QLatin1Char('0'));
+    view.set_category_axis(view.x_axis(), codes, 9);
+    view.x_axis()->setLabel(QStringLiteral("Codice Paziente (ordinato per prima somministrazione assoluta)"));
+    auto* legend = new SwatchLegend(view.plot());
+    legend->set_offset_share(0.05);
+    legend->set(QStringLiteral("Legenda"), {{QStringLiteral("Farmaco 1001"), QColor("#1f77b4")}}, 6, view.font());
+    view.finish();
+    view.plot()->replot();
+    QCPAxis* x = view.x_axis();
+    double longest = 0;
+    for (const QString& code : codes) longest = std::max(longest, QFontMetricsF(x->tickLabelFont()).horizontalAdvance(code));
+    const double title_bottom = x->axisRect()->bottom() + longest + QFontMetricsF(x->labelFont()).height();
+    EXPECT_GT(legend->box().top(), title_bottom);
 }
 
 }  // namespace
