@@ -82,9 +82,14 @@ Enrollment build_enrollment(Table rows) {
     return e;
 }
 
-Enrollment load_enrollment(const std::string& path) {
+Enrollment load_enrollment(const std::string& path, bool curve_columns_only) {
     ReadOptions options;
     options.header_row = 1;
+    if (curve_columns_only)
+        options.keep_column = [](const std::string& header) {
+            const std::string name = normalize_column_name(header);
+            return name == "code" || name == "dos" || name == "single_delivery";
+        };
     Table t = read_workbook(path, options);
     normalize_columns(t);
     return build_enrollment(std::move(t));

@@ -36,8 +36,10 @@ struct Enrollment {
 // "'code'" or "'dos'" for a missing column, or a sentence for no rows or no readable date.
 Enrollment build_enrollment(Table rows);
 // Reads a workbook the way the tool does: read_workbook (first sheet, header row 1, the
-// single-delivery filter), normalize_columns, then build_enrollment.
-Enrollment load_enrollment(const std::string& path);
+// single-delivery filter), normalize_columns, then build_enrollment. With curve_columns_only,
+// only the columns the curve itself reads are kept (code, dos, single delivery): `rows` then
+// lacks the others.
+Enrollment load_enrollment(const std::string& path, bool curve_columns_only = false);
 
 // Whole days of a date difference, any fraction of a day dropped.
 std::int64_t whole_days(std::int64_t from_ms, std::int64_t to_ms);

@@ -35,7 +35,7 @@ int run_curve(const Args& raw) {
     }
     if (!HTML_CHARTS_AVAILABLE) throw std::runtime_error("Il componente per i grafici interattivi non è installato.");
 
-    const Enrollment e = read_enrollment_input(files[0], exclude);
+    const Enrollment e = read_enrollment_input(files[0], exclude, true);
     if (e.patients.empty()) throw std::runtime_error("Nessun dato da esportare.");
     html::write_page(*out, enrollment_figure(e, threshold));
 

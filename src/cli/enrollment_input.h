@@ -7,6 +7,7 @@
 
 namespace corvane::cli {
 
-Enrollment read_enrollment_input(const std::string& file, bool exclude_single_delivery);
+// curve_columns_only: the other columns are not read (the curve's page needs no more).
+Enrollment read_enrollment_input(const std::string& file, bool exclude_single_delivery, bool curve_columns_only = false);
 
 }  // namespace corvane::cli

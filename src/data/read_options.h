@@ -1,6 +1,7 @@
 #pragma once
 // Options shared by every workbook reader: which sheet, which header row, how many rows.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,6 +22,10 @@ struct ReadOptions {
     std::optional<int> header_row = 1;
     // At most this many data rows.
     std::optional<std::size_t> nrows;
+    // With a header row: the columns whose header text this answers false for are left out while
+    // reading (a command that needs two columns of thirty does not hold the other 28 in memory);
+    // the rows end with the last one that holds a value in a column kept. Unset: every column.
+    std::function<bool(const std::string& header)> keep_column;
 };
 
 struct NamedTable {

@@ -12,7 +12,10 @@
 namespace corvane {
 
 SheetBuilder::SheetBuilder(const ReadOptions& options, StringPoolPtr pool)
-    : header_row_(options.header_row), nrows_(options.nrows), table_(pool ? Table(std::move(pool)) : Table()) {
+    : header_row_(options.header_row),
+      nrows_(options.nrows),
+      table_(pool ? Table(std::move(pool)) : Table()),
+      keep_column_(options.header_row ? options.keep_column : nullptr) {
     if (nrows_ && *nrows_ == 0) full_ = true;
     first_data_row_ = first_data_row();
     // Without a header row every row is data; with one, the header and the rows above it are not.
@@ -34,6 +37,15 @@ std::size_t SheetBuilder::padding_budget() const {
         std::max<std::uint64_t>(limits::kMinGridCells, limits::kMaxGridPerFilledCell * (filled_ + 1)));
 }
 
+void SheetBuilder::decide_columns() {
+    columns_decided_ = true;
+    if (!keep_column_) return;
+    dropped_.assign(limits::kMaxColumns, 0);
+    // Columns without a header are left out too: nobody can ask for them by name.
+    for (std::size_t i = 0; i < dropped_.size(); ++i)
+        dropped_[i] = i >= header_.size() || !keep_column_(text_form(header_[i]));
+}
+
 void SheetBuilder::place(std::size_t row, std::size_t col, Cell value) {
     if (full_) return;
     if (row == 0 || col >= limits::kMaxColumns) throw ReadError("Cella fuori dai limiti del foglio");
@@ -45,6 +57,8 @@ void SheetBuilder::place(std::size_t row, std::size_t col, Cell value) {
             return;
         }
     }
+    if (!columns_decided_) decide_columns();
+    if (dropped(col)) return;
     const std::size_t r = data_index(row);
     if (nrows_ && r >= *nrows_) {
         full_ = true;
@@ -102,8 +116,12 @@ Table SheetBuilder::finish() {
         }
     }
     const auto names = header_row_ ? header_names(raw) : raw;
+    if (!columns_decided_) decide_columns();
     Table out = std::move(table_);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < ncols; ++i) {
+        if (dropped(i)) continue;
+        ++kept;
         std::vector<Cell> cells;
         if (i < cols_.size()) {
             cells = std::move(cols_[i].dense);
@@ -115,7 +133,7 @@ Table SheetBuilder::finish() {
         }
         out.add_column(names[i], std::move(cells));
     }
-    if (ncols == 0) out.resize_rows(0);
+    if (kept == 0) out.resize_rows(0);
     return out;
 }
 

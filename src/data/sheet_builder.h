@@ -7,6 +7,7 @@
 // when it is not out of all proportion to the cells filled, and otherwise says the sheet is too
 // large.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
     // earlier one. A row of 0 or a column past the last one a sheet can have is a ReadError.
     void cell(std::size_t row, std::size_t col, Cell value) {
         // The usual case, kept inline: the next data row of a column filled from the top.
-        if (!full_ && row > fast_row_floor_ && !nrows_ && !value.empty() && col < cols_.size()) {
+        if (!full_ && row > fast_row_floor_ && !nrows_ && !value.empty() && col < cols_.size() && !dropped(col)) {
             auto& c = cols_[col];
             const std::size_t r = row - first_data_row_;
             if (r == c.dense.size() && c.sparse.empty()) {
@@ -67,6 +68,9 @@ private:
     };
 
     void place(std::size_t row, std::size_t col, Cell value);
+    // Whether the column is left out (known once the header row is complete).
+    bool dropped(std::size_t col) const { return col < dropped_.size() && dropped_[col]; }
+    void decide_columns();
     std::size_t data_index(std::size_t row) const;
     std::size_t first_data_row() const;
     std::size_t padding_budget() const;
@@ -76,6 +80,9 @@ private:
     std::optional<std::size_t> nrows_;
     Table table_;
     std::vector<Cell> header_;
+    std::function<bool(const std::string&)> keep_column_;
+    std::vector<char> dropped_;   // per column, from keep_column_ and the header row
+    bool columns_decided_ = false;
     std::vector<ColumnCells> cols_;
     std::vector<const std::string*> last_text_;  // each column's latest text
     std::size_t first_data_row_ = 1;              // the sheet row of data row 0

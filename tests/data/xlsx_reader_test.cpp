@@ -106,6 +106,21 @@ TEST(XlsxReader, HeaderRowRowCountAndNoHeader) {
     EXPECT_EQ(text_form(raw.at(0, 0)), "code");
 }
 
+// Columns left out while reading: the others come out as a full read gives them, in their order,
+// for every format; a header that is blank or unknown is not kept.
+TEST(WorkbookFile, KeepsOnlyTheColumnsAskedFor) {
+    for (const char* name : {"universal_lo.xlsx", "universal_lo.xls"}) {
+        SCOPED_TRACE(name);
+        const Table full = read_workbook_file(fixture(name));
+        ReadOptions o;
+        o.keep_column = [](const std::string& h) { return h == "code" || h == "DOS" || h == "non esiste"; };
+        const Table kept = read_workbook_file(fixture(name), o);
+        ASSERT_EQ(kept.column_names(), (std::vector<std::string>{"code", "DOS"}));
+        ASSERT_EQ(kept.row_count(), full.row_count());
+        for (const char* column : {"code", "DOS"}) EXPECT_EQ(column_texts(kept, column), column_texts(full, column));
+    }
+}
+
 TEST(WorkbookFile, TellsTheFormatByItsFirstBytes) {
     EXPECT_EQ(sniff_workbook_format(fixture("universal_lo.xlsx")), WorkbookFormat::Xlsx);
     EXPECT_EQ(sniff_workbook_format(fixture("universal_lo.xls")), WorkbookFormat::Xls);
