@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "common/hover.h"
 #include "common/pixel_canvas.h"
@@ -347,6 +348,13 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
     std::vector<std::vector<std::size_t>> by_style(static_cast<std::size_t>(style_count()));
     for (std::size_t i = 0; i < segments_.size(); ++i)
         if (segments_[i].style >= 0 && segments_[i].style < style_count()) by_style[std::size_t(segments_[i].style)].push_back(i);
+    // Each curve's hover source holds the text function: shared, so that what it captures (a
+    // tag per line, a million of them) is not copied once a curve.
+    std::function<QString(int)> shared_text;
+    if (text) {
+        auto held = std::make_shared<const std::function<QString(int)>>(std::move(text));
+        shared_text = [held](int tag) { return (*held)(tag); };
+    }
     QVector<QCPCurve*> curves;
     for (int id = 0; id < style_count(); ++id) {
         const auto& indexes = by_style[std::size_t(id)];
@@ -362,12 +370,12 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         curve->setAntialiased(false);
         curve->setSelectable(QCP::stNone);
         curves.append(curve);
-        if (hover && text) {
+        if (hover && shared_text) {
             int source = -1;
             for (const std::size_t i : indexes) {
                 const Segment& s = segments_[i];
                 if (s.tag < 0) continue;
-                if (source < 0) source = hover->add_source(curve, text);
+                if (source < 0) source = hover->add_source(curve, shared_text);
                 hover->add_segment(source, s.x1, s.y1, s.x2, s.y2, s.tag);
             }
         }
