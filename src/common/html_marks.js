@@ -170,7 +170,7 @@
 
   // The figure's traces for Plotly.newPlot, the bulk ones turned into their plotly part; what
   // is left to draw is kept for attach().
-  var pending = null;
+  var pending = null, pendingCount = 0;
   function data(figure) {
     var out = [], specs = [];
     var layout = figure.layout || {};
@@ -241,6 +241,7 @@
       if (layout.legend.tracegroupgap === undefined) layout.legend.tracegroupgap = 0;
     }
     pending = specs;
+    pendingCount = figure.data.length;
     return out;
   }
 
@@ -333,7 +334,10 @@
       return sub.map(function (q) { return [q[0] * cos - q[1] * sin + dx, q[0] * sin + q[1] * cos + dy]; });
     }) : null;
     for (var i = 0; i < cd.length; i++) {
-      if (spec.skip.has(i)) continue;
+      if (spec.skip.has(i)) {  // drawn by the twin
+        drawn++;
+        continue;
+      }
       var x = xa.c2p(cd[i].x), y = ya.c2p(cd[i].y);
       if (!isFinite(x) || !isFinite(y) || x < -reach || x > xl + reach || y < -reach || y > yl + reach) continue;
       x = r2(x);
@@ -438,6 +442,7 @@
   function attach(div) {
     var gd = typeof div === 'string' ? document.getElementById(div) : div;
     gd._corvaneMarks = pending || [];
+    gd._corvaneFigureTraces = pendingCount;
     pending = null;
     if (!gd._corvaneMarks.length) return;
     var redraw = function () { draw(gd); };

@@ -7,9 +7,9 @@ table rows, the errors, and the times since the page began to load: `sync_ms` wh
 own scripts have run, `drawn_ms` once the browser has laid the page out (the plot is built by
 then: plotly draws synchronously, and the marks the page draws itself follow in the same task);
 then `zoom_ms` and `pan_ms`, what one redraw of the x axis zoomed to its middle half and then
-panned by an eighth costs, layout included. For the marks the page draws itself (html_marks.js):
-the kinds of its bulk traces, their legend twins, the marks and paths drawn, and the hover
-label over the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
+panned by an eighth costs, layout included. The legend's entries; for the marks the page draws
+itself (html_marks.js): the figure's trace count, the kinds of its bulk traces, the marks and
+paths drawn (and the marks after the zoom), and the hover label over the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
 
     page_probe.py PAGE.html [--timeout SECONDS]   prints the JSON on one line
 """
@@ -40,9 +40,10 @@ out.svg=document.querySelectorAll('svg.main-svg').length;
 out.traces=document.querySelectorAll('g.trace').length;
 out.data=gd&&gd.data?gd.data.length:0;
 out.rows=document.querySelectorAll('tr').length;
+out.legend=Array.prototype.map.call(document.querySelectorAll('.legend .legendtext'),function(e){return e.textContent;});
 if(gd&&gd._corvaneMarks){
+ out.figure_traces=gd._corvaneFigureTraces;
  out.bulk=gd._corvaneMarks.map(function(s){return s.kind;});
- out.twins=gd.data.filter(function(t){return t.hoverinfo==='skip'&&t.x&&t.x.length===1&&t.x[0]===null;}).length;
  out.marks=gd._corvaneMarksDrawn;
  out.mark_paths=document.querySelectorAll('path[class^="corvane-"]').length;
 }
@@ -66,7 +67,8 @@ function redraw(range){var t=performance.now();
  return Plotly.relayout(gd,{'xaxis.range':range}).then(function(){layout();return Math.round(performance.now()-t);});}
 if(window.Plotly&&xa&&xa.range&&typeof xa.range[0]==='number'){
  var r=xa.range.slice(),w=r[1]-r[0],z=[r[0]+w/4,r[1]-w/4];
- redraw(z).then(function(ms){out.zoom_ms=ms;return redraw([z[0]+w/8,z[1]+w/8]);})
+ redraw(z).then(function(ms){out.zoom_ms=ms;out.marks_zoomed=gd._corvaneMarksDrawn;
+  return redraw([z[0]+w/8,z[1]+w/8]);})
   .then(function(ms){out.pan_ms=ms;report();},function(e){out.errors.push(String(e));report();});
 }
 })();</script>"""
