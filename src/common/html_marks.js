@@ -181,6 +181,7 @@
         out.push(trace);
         return;
       }
+      datesAsNumbers(trace, layout);
       var shown = trace.showlegend !== false;
       var group = trace.legendgroup || (shown ? 'corvane-marks-' + k : undefined);
       // Lines without markers get no padding from plotly, with or without their pieces drawn:
@@ -199,27 +200,17 @@
       // The twin's few marks are plotly's; drawn twice, their edges would show darker.
       var spec = {kind: kind, index: out.length, trace: trace, skip: new Set(keep)};
       if (kind === 'bars') {
-        // Two points per bar, its base and its end, that carry its hover row and give the
-        // axes the bar's extent.
-        var n = trace.x.length, xs = new Array(2 * n), ys = new Array(2 * n);
-        var cd = trace.customdata, cds = cd ? new Array(2 * n) : undefined;
-        var colours = [], anyColour = false;
+        // A point at each bar's end carries its hover row (the twin gives the axes their range).
+        var n = trace.x.length, ends = new Array(n);
         for (var i = 0; i < n; i++) {
-          var base = trace.base[i] === null ? null : toMs(trace.base[i]);
-          var len = trace.y[i];
-          xs[2 * i] = xs[2 * i + 1] = trace.x[i];
-          ys[2 * i] = base;
-          ys[2 * i + 1] = base === null || len === null ? null : base + len;
-          if (cds) cds[2 * i] = cds[2 * i + 1] = cd[i];
-          var c = markColour(trace, i);
-          colours.push(c, c);
-          anyColour = anyColour || c !== null;
+          var base = trace.base[i], len = trace.y[i];
+          ends[i] = base === null || len === null || base === undefined ? null : base + len;
         }
-        plain.x = xs;
-        plain.y = ys;
-        if (cds) plain.customdata = cds;
+        plain.x = trace.x;
+        plain.y = ends;
         plain.mode = 'none';
-        if (anyColour && !(plain.hoverlabel && plain.hoverlabel.bgcolor)) {
+        var colours = (trace.marker || {}).color;
+        if (colours !== undefined && !(plain.hoverlabel && plain.hoverlabel.bgcolor)) {
           plain.hoverlabel = Object.assign({}, plain.hoverlabel, {bgcolor: colours});
         }
       } else if (kind === 'markers') {
@@ -246,12 +237,27 @@
   }
 
   // Dates as plotly writes them ("yyyy-mm-dd" or "yyyy-mm-dd HH:MM:SS") to milliseconds; plotly
-  // places numbers on a date axis as milliseconds.
+  // places numbers on a date axis as milliseconds. Days repeat, so each text is read once.
+  var msOf = new Map();
   function toMs(v) {
     if (typeof v === 'number') return v;
-    var m = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2}))?)?/.exec(v);
-    if (!m) return null;
-    return Date.UTC(+m[1], +m[2] - 1, +m[3], +(m[4] || 0), +(m[5] || 0), +(m[6] || 0));
+    if (typeof v !== 'string') return null;
+    var ms = msOf.get(v);
+    if (ms !== undefined) return ms;
+    var m = /^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2}))?)?$/.exec(v);
+    ms = m ? Date.UTC(+m[1], +m[2] - 1, +m[3], +(m[4] || 0), +(m[5] || 0), +(m[6] || 0)) : null;
+    msOf.set(v, ms);
+    return ms;
+  }
+
+  // A bulk trace's dates as milliseconds, read here once instead of by plotly again.
+  function datesAsNumbers(trace, layout) {
+    function convert(values) { return Array.isArray(values) ? values.map(toMs) : values; }
+    var xDate = (layout[axisKey(trace.xaxis || 'x')] || {}).type === 'date';
+    var yDate = (layout[axisKey(trace.yaxis || 'y')] || {}).type === 'date';
+    if (xDate) trace.x = convert(trace.x);
+    if (yDate && trace.type !== 'bar') trace.y = convert(trace.y);
+    if (yDate && trace.base !== undefined) trace.base = convert(trace.base);
   }
 
   function axisOf(gd, id) {
@@ -284,8 +290,9 @@
     var t = spec.trace, full = gd._fullData[spec.index], cd = gd.calcdata[spec.index];
     var byColour = {}, order = [], rects = [];
     var w = t.width, xl = xa._length, yl = ya._length;
-    for (var i = 0; 2 * i + 1 < cd.length; i++) {
-      var p = cd[2 * i].x, s0 = cd[2 * i].y, s1 = cd[2 * i + 1].y;
+    for (var i = 0; i < cd.length; i++) {
+      if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
+      var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
       if (spec.skip.has(i)) {
         rects.push(i, p, s0, s1);
         continue;
@@ -431,7 +438,7 @@
         if (Math.abs(xc - p) > 0.5 || yc < Math.min(r[k + 2], r[k + 3]) || yc > Math.max(r[k + 2], r[k + 3])) continue;
         var i = r[k], wi = arrayOr(w, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
         var distance = Math.abs(xc - (p + off + wi / 2));
-        if (!best || distance <= best.distance) best = {distance: distance, curve: spec.index, point: 2 * i + 1};
+        if (!best || distance <= best.distance) best = {distance: distance, curve: spec.index, point: i};
       }
     });
     if (!best) return true;
