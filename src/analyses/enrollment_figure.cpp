@@ -19,7 +19,9 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
     // The patients stand on a category axis, so plotly shows as many codes as can be read.
     // Every lead-in is in one trace (null between two breaks the line), the bars of one colour
     // in one trace with a hover row each, and the "X" marks in one text trace: thousands of
-    // traces or annotations made big pages take minutes to draw.
+    // traces or annotations made big pages take minutes to draw. The lead-ins, bars, markers
+    // and crosses are drawn by the page in a few paths: one SVG element per mark took the
+    // browser 15 s at 5,000 patients.
     html::Column positions = html::Column::texts(), first = html::Column::dates(), last = html::Column::dates(),
                  spans = html::Column::numbers();
     html::GuideLines leads;
@@ -70,14 +72,16 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
                     .colour(QString::fromStdString(rgb_hex(SPREAD_PALETTE[k])))
                     .customdata(std::move(b.rows))
                     .hovertemplate(QString::fromUtf8(kEnrollmentBarHover))
-                    .showlegend(false));
+                    .showlegend(false)
+                    .drawn_in_bulk());
     }
     fig.add(html::Trace::scatter("lines").name("Curva Arruolamento").x(positions).y(std::move(first)).line("black", 2));
     fig.add(html::Trace::scatter("markers")
                 .name("Ultima Somministrazione")
                 .x(positions)
                 .y(std::move(last))
-                .marker("orange", "triangle-down", 8));
+                .marker("orange", "triangle-down", 8)
+                .drawn_in_bulk());
     fig.add(html::Trace::scatter("markers")
                 .name("Delta Giorni")
                 .x(std::move(positions))
@@ -85,7 +89,8 @@ html::Figure enrollment_figure(const Enrollment& e, int threshold) {
                 .marker("green", "line-ew", 10)
                 .set("marker.line.color", "green")
                 .set("marker.line.width", 2)
-                .on_secondary_y());
+                .on_secondary_y()
+                .drawn_in_bulk());
     if (!mark_x.empty())
         fig.add(interruption_marks(std::move(mark_x), std::move(mark_y)));
 
@@ -119,7 +124,8 @@ html::Trace interruption_marks(html::Column x, html::Column y) {
             .set("marker.line.color", QStringLiteral("red"))
             .set("marker.line.width", 1.5)
             .set("marker.angle", 180)
-            .set("marker.standoff", 10);
+            .set("marker.standoff", 10)
+            .drawn_in_bulk();
     }
     // Like an annotation, a mark is shown while its point is in view, unclipped at the edge.
     return marks.set("cliponaxis", false).showlegend(false).no_hover();

@@ -43,7 +43,8 @@ html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
     codes = html::distinct_categories(codes);
 
     // One trace per legend group and one for every gap line: a trace per bar made big pages
-    // take minutes to draw. Bars stand beside their patient's place by their offset.
+    // take minutes to draw. Bars stand beside their patient's place by their offset. The bars,
+    // gap lines and curve markers are drawn by the page in a few paths, not an element each.
     html::Column positions = html::Column::texts(), firsts = html::Column::dates();
     html::GuideLines gaps;
     std::vector<GroupBars> groups;
@@ -92,14 +93,16 @@ html::Figure timeline_figure(const Timeline& t, const DrugLabels& labels) {
                     .legendgroup(g.legend.group)
                     .showlegend(true)
                     .customdata(std::move(g.rows))
-                    .hovertemplate(hover));
+                    .hovertemplate(hover)
+                    .drawn_in_bulk());
     }
     fig.add(html::Trace::scatter("lines+markers")
                 .name(QStringLiteral("Curva Arruolamento"))
                 .x(std::move(positions))
                 .y(std::move(firsts))
                 .line("red", 2, "dot")
-                .marker("red", {}, 4));
+                .marker("red", {}, 4)
+                .drawn_in_bulk());
 
     fig.title(QStringLiteral("Timeline Interattiva dei Trattamenti"));
     fig.set("xaxis.title.text", QStringLiteral("Codice Paziente"));

@@ -157,6 +157,10 @@ public:
     // Puts the trace on the secondary y axis ("y2").
     Trace& on_secondary_y() { return set("yaxis", QStringLiteral("y2")); }
     Trace& with_axes(const QString& xaxis, const QString& yaxis);
+    // Drawn by the page's own script in one path per colour instead of one SVG element per bar,
+    // marker or line piece (thousands of those take the browser minutes): floating bars, markers
+    // of the common symbols, lines broken by nulls. Plotly keeps the axes, hover and legend.
+    Trace& drawn_in_bulk() { return set("meta.bulk", true); }
 
     // The trace as JSON; its columns stand in it as placeholder texts.
     const QJsonObject& json() const { return json_; }

@@ -33,7 +33,13 @@ void GuideLines::add(const std::string& category, std::int64_t from_ms, std::int
 
 void GuideLines::add_to(Figure& figure) && {
     if (x_.empty()) return;
-    figure.add(Trace::scatter("lines").x(std::move(x_)).y(std::move(y_)).line("gray", 1, "dash").showlegend(false).no_hover());
+    figure.add(Trace::scatter("lines")
+                   .x(std::move(x_))
+                   .y(std::move(y_))
+                   .line("gray", 1, "dash")
+                   .showlegend(false)
+                   .no_hover()
+                   .drawn_in_bulk());
 }
 
 }  // namespace corvane::html

@@ -10,7 +10,7 @@ void add_hline(Figure& figure, double y, const QString& colour, const QString& d
 
 // Gray dashed upright lines, 1 wide, without legend entry or hover (lead-ins, gaps between
 // periods) at categories of the x axis between two dates, all in one trace: a null between two
-// lines breaks them.
+// lines breaks them. The page draws them in one path (Trace::drawn_in_bulk), not an element each.
 class GuideLines {
 public:
     void add(const std::string& category, std::int64_t from_ms, std::int64_t to_ms);

@@ -56,9 +56,12 @@ void write_page_to(JsonSink& out, const Figure& figure, const QString& page_titl
     out.put("<div id=\"corvane-chart\" class=\"plotly-graph-div\" style=\"width:100%;height:" + height + ";\"></div>\n");
     out.put("<script type=\"text/javascript\">\n");
     out.put(inline_script(script));
+    out.put("\n</script>\n<script type=\"text/javascript\">\n");
+    out.put(inline_script(marks_script()));
     out.put("\n</script>\n<script type=\"text/javascript\">\n(function(){\nvar figure = ");
     figure.write(out);
-    out.put(";\nPlotly.newPlot(\"corvane-chart\", figure.data, figure.layout, {responsive: true, displaylogo: false});\n})();\n");
+    out.put(";\nPlotly.newPlot(\"corvane-chart\", corvaneMarks.data(figure), figure.layout, {responsive: true, displaylogo: false});\n"
+            "corvaneMarks.attach(\"corvane-chart\");\n})();\n");
     out.put("</script>\n</body>\n</html>\n");
 }
 

@@ -18,6 +18,9 @@ extern const bool HTML_CHARTS_AVAILABLE;
 std::string_view plotly_script();
 // Its version, e.g. "2.35.3"; empty when it was not embedded.
 std::string_view plotly_version();
+// The script every page carries after plotly.js: it draws the traces a figure marks with
+// Trace::drawn_in_bulk in a few paths (html_marks.js).
+std::string_view marks_script();
 
 namespace html {
 

@@ -1,5 +1,5 @@
 // The plotly.js bundle comes from the Qt resource compiled into this library (stored without
-// compression, so it is read in place).
+// compression, so it is read in place), and so does the pages' own drawing script.
 #include <QResource>
 
 #include "common/html_page.h"
@@ -27,5 +27,13 @@ std::string_view plotly_script() {
 }
 
 std::string_view plotly_version() { return HTML_CHARTS_AVAILABLE ? CORVANE_PLOTLY_VERSION : ""; }
+
+std::string_view marks_script() {
+    static const QByteArray bytes = [] {
+        QResource r(QStringLiteral(":/corvane/html_marks.js"));
+        return r.isValid() ? r.uncompressedData() : QByteArray();
+    }();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 }  // namespace corvane

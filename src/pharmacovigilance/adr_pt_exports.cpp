@@ -7,6 +7,7 @@
 #include "pharmacovigilance/adr_pt_expansion.h"
 #include "pharmacovigilance/adr_pt_stats.h"
 #include "pharmacovigilance/adr_text.h"
+#include "pharmacovigilance/html_row_layout.h"
 
 namespace corvane {
 
@@ -123,6 +124,7 @@ std::string pt_html(const PtShown& shown) {
     h += "th, td { border: 1px solid #ddd; padding: 8px; text-align: left; }\n";
     h += "th { background-color: #4472c4; color: white; }\n";
     h += ".group1 { background-color: #f0f7ff; }\n";
+    h += row_by_row_css(text_shares(g.columns, g.rows));
     h += "</style>\n</head>\n<body>\n<table>\n<tr>";
     for (const auto& name : g.columns) h += "<th>" + html_escape(name) + "</th>";
     h += "</tr>\n";

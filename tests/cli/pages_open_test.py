@@ -1,6 +1,8 @@
 """Every kind of page the suite writes, opened in headless Chromium: plotly drew its plot (an
-svg.main-svg with one drawn trace per trace of the figure) and no script failed; the ADR tables
-show every row. Small pages, so the test stays short; bench/page_open.sh times big ones.
+svg.main-svg with every trace it was given drawn, the legend entries of the figure) and no
+script failed; the traces the page draws itself show every mark, redraw on zoom and keep the
+hover row of a bar; the ADR tables show every row. Small pages, so the test stays short;
+bench/page_open.sh times big ones.
 
     pages_open_test.py CORVANE_CLI PROJECT_DIR      (exit 77, skipped, without Chromium)
 """
@@ -14,11 +16,58 @@ from cli_checks import check, run  # noqa: E402
 from page_probe import chromium_available, open_page  # noqa: E402
 
 
-def figure_traces(page):
+def figure_of(page):
     with open(page, encoding="utf-8") as f:
         text = f.read()
     start = text.index("var figure = ") + len("var figure = ")
-    return len(json.loads(text[start:text.index(";\nPlotly.newPlot(", start)])["data"])
+    return json.loads(text[start:text.index(";\nPlotly.newPlot(", start)])
+
+
+def present(v):
+    return v is not None
+
+
+def marks_of(trace):
+    """How many marks the page draws itself for a trace it draws in bulk, None for plotly's."""
+    if not (trace.get("meta") or {}).get("bulk"):
+        return None
+    x, y = trace["x"], trace["y"]
+    if trace["type"] == "bar":
+        return sum(1 for i in range(len(x)) if present(x[i]) and present(y[i]) and present(trace["base"][i]))
+    if "markers" in trace.get("mode", ""):
+        return sum(1 for i in range(len(x)) if present(x[i]) and present(y[i]))
+    pieces, run = 0, 0  # lines broken by nulls: the pieces of two points or more
+    for i in range(len(x) + 1):
+        if i < len(x) and present(x[i]) and present(y[i]):
+            run += 1
+            continue
+        pieces += run > 1
+        run = 0
+    return pieces
+
+
+def check_chart(name, page, p):
+    """plotly drew every trace it was given and the legend it had; the page drew every mark of
+    its bulk traces at full view, fewer once zoomed in, and a bar still shows its hover row."""
+    figure = figure_of(page)
+    traces = figure["data"]
+    check(p["svg"] >= 1, f"{name}: no svg.main-svg: {p}")
+    check(p["data"] >= len(traces) and p["traces"] == p["data"], f"{name}: {p['data']} traces given to plotly, drew {p}")
+    shown = [t.get("name") for t in traces if t.get("showlegend") is not False and t.get("name")]
+    if (figure["layout"].get("showlegend") or len(traces) > 1) and all(t["type"] != "pie" for t in traces):
+        # (plotly lists stacked bars from the top down)
+        check(sorted(p["legend"]) == sorted(shown), f"{name}: legend {p['legend']}, expected {shown}")
+    bulk = [m for m in map(marks_of, traces) if m is not None]
+    if not bulk:
+        check(p["data"] == len(traces), f"{name}: {len(traces)} traces in the figure, plotly has {p['data']}")
+        return
+    check(p.get("figure_traces") == len(traces), f"{name}: the page saw {p.get('figure_traces')} traces of {len(traces)}")
+    # (a trace of a few marks may leave them all to its twin, which plotly draws)
+    check(len(p["bulk"]) == len(bulk) and p["mark_paths"] >= 1, f"{name}: bulk traces {p.get('bulk')}, paths {p}")
+    check(p["marks"] == sum(bulk), f"{name}: {p['marks']} marks drawn, {sum(bulk)} in the figure")
+    check(0 < p.get("marks_zoomed", 0) < p["marks"], f"{name}: zoomed in, {p.get('marks_zoomed')} marks of {p['marks']}")
+    if any(t["type"] == "bar" and marks_of(t) for t in traces):
+        check("Paziente:" in p.get("hover", "") and "Durata:" in p["hover"], f"{name}: hover over a bar: {p.get('hover')!r}")
 
 
 def main(cli, root):
@@ -48,10 +97,7 @@ def main(cli, root):
             check(not p.get("timeout"), f"{name}: not drawn in 60 s")
             check(p.get("errors") == [], f"{name}: script errors {p.get('errors')}")
             if rows is None:
-                traces = figure_traces(page(name))
-                check(p["svg"] >= 1, f"{name}: no svg.main-svg: {p}")
-                check(traces > 0 and p["data"] == traces and p["traces"] == traces,
-                      f"{name}: {traces} traces in the figure, drawn {p}")
+                check_chart(name, page(name), p)
             else:
                 check(p["rows"] == rows + 1, f"{name}: {rows} rows and the header expected, found {p['rows']}")
     print("ok")

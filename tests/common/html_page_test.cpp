@@ -62,8 +62,10 @@ TEST(HtmlPage, PageIsSelfContainedWithValidFigure) {
     const std::string page = render_page(enrollment_like_figure());
     const QString p = QString::fromStdString(page);
 
-    // The script stands inline, whole; nothing is loaded from elsewhere.
+    // The scripts stand inline, whole; nothing is loaded from elsewhere.
     EXPECT_NE(page.find(plotly_script()), std::string::npos);
+    ASSERT_FALSE(marks_script().empty());
+    EXPECT_NE(page.find(marks_script()), std::string::npos);
     EXPECT_FALSE(p.contains(QRegularExpression("<script[^>]*\\bsrc\\s*=", QRegularExpression::CaseInsensitiveOption)));
     EXPECT_FALSE(p.contains(QRegularExpression("<link[^>]*\\bhref\\s*=\\s*\"?https?:", QRegularExpression::CaseInsensitiveOption)));
     // Outside the bundle (which names its optional add-ons' addresses), no address at all.
@@ -73,7 +75,7 @@ TEST(HtmlPage, PageIsSelfContainedWithValidFigure) {
     EXPECT_TRUE(p.contains("<title>Curva &lt;Arruolamento&gt; Interattiva</title>"));
     EXPECT_TRUE(p.contains("height:800px"));
     // The one closing tag of each script is its own: a patient code cannot close it early.
-    EXPECT_EQ(p.count("</script>"), 2);
+    EXPECT_EQ(p.count("</script>"), 3);
 
     const QString begin = "var figure = ";
     const qsizetype from = p.indexOf(begin) + begin.size();

@@ -5,9 +5,11 @@ error, one at the end that reports, as JSON in a <pre id="corvane-probe"> elemen
 DOM, the plot that plotly drew (svg.main-svg count, drawn traces, traces in the figure), the
 table rows, the errors, and the times since the page began to load: `sync_ms` when the page's
 own scripts have run, `drawn_ms` once the browser has laid the page out (the plot is built by
-then: plotly draws synchronously); then `zoom_ms` and `pan_ms`, what one redraw of the x axis
-zoomed to its middle half and then panned by an eighth costs, layout included. Everything is
-measured synchronously because --dump-dom does not wait for later frames.
+then: plotly draws synchronously, and the marks the page draws itself follow in the same task);
+then `zoom_ms` and `pan_ms`, what one redraw of the x axis zoomed to its middle half and then
+panned by an eighth costs, layout included. The legend's entries; for the marks the page draws
+itself (html_marks.js): the figure's trace count, the kinds of its bulk traces, the marks and
+paths drawn (and the marks after the zoom), and the hover label over the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
 
     page_probe.py PAGE.html [--timeout SECONDS]   prints the JSON on one line
 """
@@ -29,6 +31,8 @@ window.__corvaneErrors.push(String(e.message||e));});</script>"""
 _TAIL = """<script>(function(){
 var out={sync_ms:Math.round(performance.now()),errors:window.__corvaneErrors};
 var gd=document.querySelector('.js-plotly-plot');
+var pre=document.createElement('pre');pre.id='corvane-probe';
+function report(){pre.textContent=JSON.stringify(out);}
 function layout(){return document.body.getBoundingClientRect().height;}
 layout();
 out.drawn_ms=Math.round(performance.now());
@@ -36,17 +40,37 @@ out.svg=document.querySelectorAll('svg.main-svg').length;
 out.traces=document.querySelectorAll('g.trace').length;
 out.data=gd&&gd.data?gd.data.length:0;
 out.rows=document.querySelectorAll('tr').length;
+out.legend=Array.prototype.map.call(document.querySelectorAll('.legend .legendtext'),function(e){return e.textContent;});
+if(gd&&gd._corvaneMarks){
+ out.figure_traces=gd._corvaneFigureTraces;
+ out.bulk=gd._corvaneMarks.map(function(s){return s.kind;});
+ out.marks=gd._corvaneMarksDrawn;
+ out.mark_paths=document.querySelectorAll('path[class^="corvane-"]').length;
+}
+// The hover label over the middle of the first bar the page drew itself.
+var bar=document.querySelector('path.corvane-bars');
+if(window.Plotly&&bar){
+ var n=(bar.getAttribute('d').match(/^M([-\\d.]+),([-\\d.]+)V([-\\d.]+)H([-\\d.]+)/)||[]).slice(1).map(Number);
+ if(n.length===4){
+  var ctm=bar.getScreenCTM(),pt=bar.ownerSVGElement.createSVGPoint();
+  pt.x=(n[0]+n[3])/2;pt.y=(n[1]+n[2])/2;pt=pt.matrixTransform(ctm);
+  var drag=gd.querySelector('.nsewdrag');
+  drag.dispatchEvent(new MouseEvent('mousemove',{clientX:pt.x,clientY:pt.y,bubbles:true}));
+  out.hover=Array.prototype.map.call(gd.querySelectorAll('.hoverlayer .hovertext'),function(e){return e.textContent;}).join(' | ');
+  Plotly.Fx.unhover(gd);
+ }
+}
+document.body.appendChild(pre);
+report();
 var xa=gd&&gd._fullLayout&&gd._fullLayout.xaxis;
 function redraw(range){var t=performance.now();
- try{Plotly.relayout(gd,{'xaxis.range':range});layout();}catch(e){out.errors.push(String(e));}
- return Math.round(performance.now()-t);}
+ return Plotly.relayout(gd,{'xaxis.range':range}).then(function(){layout();return Math.round(performance.now()-t);});}
 if(window.Plotly&&xa&&xa.range&&typeof xa.range[0]==='number'){
  var r=xa.range.slice(),w=r[1]-r[0],z=[r[0]+w/4,r[1]-w/4];
- out.zoom_ms=redraw(z);
- out.pan_ms=redraw([z[0]+w/8,z[1]+w/8]);
+ redraw(z).then(function(ms){out.zoom_ms=ms;out.marks_zoomed=gd._corvaneMarksDrawn;
+  return redraw([z[0]+w/8,z[1]+w/8]);})
+  .then(function(ms){out.pan_ms=ms;report();},function(e){out.errors.push(String(e));report();});
 }
-var pre=document.createElement('pre');pre.id='corvane-probe';pre.textContent=JSON.stringify(out);
-document.body.appendChild(pre);
 })();</script>"""
 
 
