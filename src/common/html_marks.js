@@ -460,5 +460,76 @@
 
   }
 
-  window.corvaneMarks = {data: data, attach: attach, draw: draw};
+  // Plotly's "download as PNG" draws the figure again in a hidden copy, without the marks drawn
+  // here: a page with such marks gets a button that takes the picture as it stands on screen.
+  function picture(gd, done) {
+    var svgs = gd.querySelectorAll('svg.main-svg');
+    var w = gd._fullLayout.width, h = gd._fullLayout.height;
+    var canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    var ctx = canvas.getContext('2d');
+    ctx.fillStyle = gd._fullLayout.paper_bgcolor || '#ffffff';
+    ctx.fillRect(0, 0, w, h);
+    var i = 0;
+    function next() {
+      if (i >= svgs.length) return done(canvas);
+      var xml = new XMLSerializer().serializeToString(svgs[i++]);
+      var img = new Image();
+      img.onload = function () { ctx.drawImage(img, 0, 0); next(); };
+      img.onerror = next;
+      img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(xml);
+    }
+    next();
+  }
+
+  function downloadPng(gd) {
+    picture(gd, function (canvas) {
+      var a = document.createElement('a');
+      a.download = 'newplot.png';
+      a.href = canvas.toDataURL('image/png');
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    });
+  }
+
+  // What plotly itself writes on the page (the mode bar's buttons, its hints), in Italian.
+  var ITALIAN = {
+    'Autoscale': 'Scala automatica',
+    'Box Select': 'Selezione rettangolare',
+    'Click to enter Plot title': 'Clicca per inserire il titolo',
+    'Compare data on hover': 'Confronta i dati al passaggio',
+    'Double-click on legend to isolate one trace': 'Doppio clic sulla legenda per isolare una serie',
+    'Double-click to zoom back out': 'Doppio clic per tornare alla vista intera',
+    'Download plot': 'Scarica il grafico',
+    'Download plot as a png': 'Scarica il grafico come PNG',
+    'Lasso Select': 'Selezione a lazo',
+    'Pan': 'Sposta',
+    'Reset axes': 'Ripristina gli assi',
+    'Reset view': 'Ripristina la vista',
+    'Show closest data on hover': 'Mostra il dato più vicino al passaggio',
+    'Toggle Spike Lines': 'Linee di riferimento',
+    'Zoom': 'Zoom',
+    'Zoom in': 'Ingrandisci',
+    'Zoom out': 'Riduci'
+  };
+
+  // The page's plotly configuration: `base` as given, plotly's own words in Italian, and the
+  // picture button above when the figure just passed to data() has marks drawn here.
+  function config(base) {
+    var out = Object.assign({locale: 'it', locales: {it: {dictionary: ITALIAN}}}, base);
+    if (pending && pending.length) {
+      out.modeBarButtonsToRemove = ['toImage'];
+      out.modeBarButtonsToAdd = [{
+        name: 'corvane-png',
+        title: 'Scarica il grafico come PNG',
+        icon: Plotly.Icons.camera,
+        click: downloadPng
+      }];
+    }
+    return out;
+  }
+
+  window.corvaneMarks = {data: data, attach: attach, draw: draw, config: config, picture: picture, downloadPng: downloadPng};
 })();

@@ -60,7 +60,7 @@ void write_page_to(JsonSink& out, const Figure& figure, const QString& page_titl
     out.put(inline_script(marks_script()));
     out.put("\n</script>\n<script type=\"text/javascript\">\n(function(){\nvar figure = ");
     figure.write(out);
-    out.put(";\nPlotly.newPlot(\"corvane-chart\", corvaneMarks.data(figure), figure.layout, {responsive: true, displaylogo: false});\n"
+    out.put(";\nPlotly.newPlot(\"corvane-chart\", corvaneMarks.data(figure), figure.layout, corvaneMarks.config({responsive: true, displaylogo: false}));\n"
             "corvaneMarks.attach(\"corvane-chart\");\n})();\n");
     out.put("</script>\n</body>\n</html>\n");
 }

@@ -52,6 +52,8 @@ def check_chart(name, page, p):
     figure = figure_of(page)
     traces = figure["data"]
     check(p["svg"] >= 1, f"{name}: no svg.main-svg: {p}")
+    english = {"Download plot as a png", "Reset axes", "Zoom in", "Zoom out", "Pan", "Autoscale", "Box Select", "Lasso Select"}
+    check(p["modebar"] and not english & set(p["modebar"]), f"{name}: the mode bar speaks Italian: {p['modebar']}")
     check(p["data"] >= len(traces) and p["traces"] == p["data"], f"{name}: {p['data']} traces given to plotly, drew {p}")
     shown = [t.get("name") for t in traces if t.get("showlegend") is not False and t.get("name")]
     if (figure["layout"].get("showlegend") or len(traces) > 1) and all(t["type"] != "pie" for t in traces):
@@ -65,6 +67,9 @@ def check_chart(name, page, p):
     # (a trace of a few marks may leave them all to its twin, which plotly draws)
     check(len(p["bulk"]) == len(bulk) and p["mark_paths"] >= 1, f"{name}: bulk traces {p.get('bulk')}, paths {p}")
     check(p["marks"] == sum(bulk), f"{name}: {p['marks']} marks drawn, {sum(bulk)} in the figure")
+    # plotly's own picture button would leave out the marks the page draws: ours takes the screen's
+    check("Scarica il grafico come PNG" in p["modebar"] and "Download plot as a png" not in p["modebar"],
+          f"{name}: mode bar {p['modebar']}")
     check(0 < p.get("marks_zoomed", 0) < p["marks"], f"{name}: zoomed in, {p.get('marks_zoomed')} marks of {p['marks']}")
     if any(t["type"] == "bar" and marks_of(t) for t in traces):
         check("Paziente:" in p.get("hover", "") and "Durata:" in p["hover"], f"{name}: hover over a bar: {p.get('hover')!r}")

@@ -7,7 +7,8 @@ table rows, the errors, and the times since the page began to load: `sync_ms` wh
 own scripts have run, `drawn_ms` once the browser has laid the page out (the plot is built by
 then: plotly draws synchronously, and the marks the page draws itself follow in the same task);
 then `zoom_ms` and `pan_ms`, what one redraw of the x axis zoomed to its middle half and then
-panned by an eighth costs, layout included. The legend's entries; for the marks the page draws
+panned by an eighth costs, layout included. The legend's entries, the titles of the mode bar's
+buttons; for the marks the page draws
 itself (html_marks.js): the figure's trace count, the kinds of its bulk traces, the marks and
 paths drawn (and the marks after the zoom), and the hover label over the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
 
@@ -41,6 +42,7 @@ out.traces=document.querySelectorAll('g.trace').length;
 out.data=gd&&gd.data?gd.data.length:0;
 out.rows=document.querySelectorAll('tr').length;
 out.legend=Array.prototype.map.call(document.querySelectorAll('.legend .legendtext'),function(e){return e.textContent;});
+out.modebar=Array.prototype.map.call(document.querySelectorAll('.modebar-btn'),function(e){return e.getAttribute('data-title');});
 if(gd&&gd._corvaneMarks){
  out.figure_traces=gd._corvaneFigureTraces;
  out.bulk=gd._corvaneMarks.map(function(s){return s.kind;});
