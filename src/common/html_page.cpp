@@ -58,9 +58,12 @@ void write_page_to(JsonSink& out, const Figure& figure, const QString& page_titl
     out.put(inline_script(script));
     out.put("\n</script>\n<script type=\"text/javascript\">\n");
     out.put(inline_script(marks_script()));
-    out.put("\n</script>\n<script type=\"text/javascript\">\n(function(){\nvar figure = ");
+    // The figure as data, not as a script: the browser reads JSON several times faster than it
+    // parses the same text as code (every "<" in it is written \u003c, so it cannot end the element).
+    out.put("\n</script>\n<script type=\"application/json\" id=\"corvane-figure\">");
     figure.write(out);
-    out.put(";\nPlotly.newPlot(\"corvane-chart\", corvaneMarks.data(figure), figure.layout, corvaneMarks.config({responsive: true, displaylogo: false}));\n"
+    out.put("</script>\n<script type=\"text/javascript\">\n(function(){\n"
+            "var figure = JSON.parse(document.getElementById(\"corvane-figure\").textContent);\nPlotly.newPlot(\"corvane-chart\", corvaneMarks.data(figure), figure.layout, corvaneMarks.config({responsive: true, displaylogo: false}));\n"
             "corvaneMarks.attach(\"corvane-chart\");\n})();\n");
     out.put("</script>\n</body>\n</html>\n");
 }

@@ -22,8 +22,8 @@ COHORT_KEYS = ["Nr_tratt", "Nr_F", "Nr_M", "Age_M", "Age_F", "Age_M_group", "Dos
 
 def page_figure(path):
     page = open(path, encoding="utf-8").read()
-    begin = page.index("var figure = ") + len("var figure = ")
-    return json.loads(page[begin:page.index(";\nPlotly.newPlot(", begin)])
+    begin = page.index('<script type="application/json" id="corvane-figure">') + len('<script type="application/json" id="corvane-figure">')
+    return json.loads(page[begin:page.index("</script>", begin)])
 
 
 def adherence(cli, fixtures):

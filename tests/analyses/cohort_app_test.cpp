@@ -41,9 +41,9 @@ QJsonObject page_figure(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QString page = QString::fromUtf8(f.readAll());
-    const QString begin = "var figure = ";
+    const QString begin = "<script type=\"application/json\" id=\"corvane-figure\">";
     const qsizetype from = page.indexOf(begin) + begin.size();
-    const qsizetype to = page.indexOf(";\nPlotly.newPlot(", from);
+    const qsizetype to = page.indexOf("</script>", from);
     return QJsonDocument::fromJson(page.mid(from, to - from).toUtf8()).object();
 }
 

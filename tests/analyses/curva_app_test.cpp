@@ -255,10 +255,10 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
     // its own hover row, on its patient's category.
     const Enrollment& e = *w.app.enrollment();
     const QString text = QString::fromUtf8(page);
-    const QString begin = "var figure = ";
+    const QString begin = "<script type=\"application/json\" id=\"corvane-figure\">";
     const qsizetype from = text.indexOf(begin) + begin.size();
     const QJsonObject figure =
-        QJsonDocument::fromJson(text.mid(from, text.indexOf(";\nPlotly.newPlot(", from) - from).toUtf8()).object();
+        QJsonDocument::fromJson(text.mid(from, text.indexOf("</script>", from) - from).toUtf8()).object();
     const QJsonArray traces = figure["data"].toArray();
     std::multiset<QString> expected, found;
     std::set<int> colours;

@@ -27,9 +27,9 @@ QJsonObject page_figure(const html::Figure& fig) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QString p = QString::fromUtf8(f.readAll());
-    const QString begin = "var figure = ";
+    const QString begin = "<script type=\"application/json\" id=\"corvane-figure\">";
     const qsizetype from = p.indexOf(begin) + begin.size();
-    const qsizetype to = p.indexOf(";\nPlotly.newPlot(", from);
+    const qsizetype to = p.indexOf("</script>", from);
     return QJsonDocument::fromJson(p.mid(from, to - from).toUtf8()).object();
 }
 

@@ -26,8 +26,8 @@ def ok(*args):
 
 
 def figure_of(page):
-    start = page.index("var figure = ") + len("var figure = ")
-    end = page.index(";\nPlotly.newPlot(", start)
+    start = page.index('<script type="application/json" id="corvane-figure">') + len('<script type="application/json" id="corvane-figure">')
+    end = page.index("</script>", start)
     return json.loads(page[start:end])
 
 

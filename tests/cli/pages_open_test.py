@@ -19,8 +19,8 @@ from page_probe import chromium_available, open_page  # noqa: E402
 def figure_of(page):
     with open(page, encoding="utf-8") as f:
         text = f.read()
-    start = text.index("var figure = ") + len("var figure = ")
-    return json.loads(text[start:text.index(";\nPlotly.newPlot(", start)])
+    start = text.index('<script type="application/json" id="corvane-figure">') + len('<script type="application/json" id="corvane-figure">')
+    return json.loads(text[start:text.index("</script>", start)])
 
 
 def present(v):

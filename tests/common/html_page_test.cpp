@@ -75,11 +75,11 @@ TEST(HtmlPage, PageIsSelfContainedWithValidFigure) {
     EXPECT_TRUE(p.contains("<title>Curva &lt;Arruolamento&gt; Interattiva</title>"));
     EXPECT_TRUE(p.contains("height:800px"));
     // The one closing tag of each script is its own: a patient code cannot close it early.
-    EXPECT_EQ(p.count("</script>"), 3);
+    EXPECT_EQ(p.count("</script>"), 4);  // plotly, the marks, the figure, the call
 
-    const QString begin = "var figure = ";
+    const QString begin = "<script type=\"application/json\" id=\"corvane-figure\">";
     const qsizetype from = p.indexOf(begin) + begin.size();
-    const qsizetype to = p.indexOf(";\nPlotly.newPlot(", from);
+    const qsizetype to = p.indexOf("</script>", from);
     ASSERT_GT(from, begin.size());
     ASSERT_GT(to, from);
     QJsonParseError err;
