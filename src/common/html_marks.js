@@ -402,6 +402,11 @@
 
   var DRAW = {bars: drawBars, markers: drawMarkers, lines: drawLines};
 
+  // What a trace's marks depend on besides its group: the axes' ranges, lengths and places.
+  function viewOf(xa, ya) {
+    return [xa.range[0], xa.range[1], xa._length, xa._offset, ya.range[0], ya.range[1], ya._length, ya._offset].join(',');
+  }
+
   function draw(gd) {
     var specs = gd._corvaneMarks, drawn = 0;
     specs.forEach(function (spec) {
@@ -410,7 +415,18 @@
       var group = traceGroup(gd, spec.index);
       if (!group) return;
       var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis);
-      drawn += DRAW[spec.kind](gd, spec, group, xa, ya);
+      // One zoom or pan reports both a relayout and an afterplot: the second finds the marks
+      // already drawn for this view, in the same group, and keeps them.
+      var view = viewOf(xa, ya);
+      if (spec.drawnGroup === group && spec.drawnView === view && group.querySelector('path[class^="corvane-"]')) {
+        drawn += spec.drawnCount;
+        return;
+      }
+      var count = DRAW[spec.kind](gd, spec, group, xa, ya);
+      spec.drawnGroup = group;
+      spec.drawnView = view;
+      spec.drawnCount = count;
+      drawn += count;
       var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
       var clip = full.cliponaxis !== false && plot && plot.layerClipId;
       group.querySelectorAll('path[class^="corvane-"]').forEach(function (el) {
