@@ -172,7 +172,7 @@
   // is left to draw is kept for attach().
   var pending = null, pendingCount = 0;
   function data(figure) {
-    var out = [], specs = [];
+    var out = [], plans = [];
     var layout = figure.layout || {};
     var grouped = figure.data.some(function (t) { return t.legendgroup; });
     figure.data.forEach(function (trace, k) {
@@ -198,7 +198,7 @@
       plain.showlegend = false;
       if (group) plain.legendgroup = group;
       // The twin's few marks are plotly's; drawn twice, their edges would show darker.
-      var spec = {kind: kind, index: out.length, trace: trace, skip: new Set(keep)};
+      var plan = {kind: kind, index: out.length, trace: trace, skip: new Set(keep)};
       if (kind === 'bars') {
         // A point at each bar's end carries its hover row (the twin gives the axes their range).
         var n = trace.x.length, ends = new Array(n);
@@ -224,14 +224,14 @@
         plain.mode = 'none';
       }
       out.push(plain);
-      specs.push(spec);
+      plans.push(plan);
     });
     // The groups that tie a twin to its trace would set the legend's entries apart.
-    if (!grouped && specs.length) {
+    if (!grouped && plans.length) {
       layout.legend = layout.legend || {};
       if (layout.legend.tracegroupgap === undefined) layout.legend.tracegroupgap = 0;
     }
-    pending = specs;
+    pending = plans;
     pendingCount = figure.data.length;
     return out;
   }
@@ -261,7 +261,7 @@
   }
 
   function axisOf(gd, id) {
-    return gd._fullLayout[id.charAt(0) + 'axis' + id.slice(1)];
+    return gd._fullLayout[axisKey(id)];
   }
 
   // The group plotly made for a trace: g.trace with the trace's uid among its classes.
@@ -280,20 +280,20 @@
     return p;
   }
 
-  // A bar edge as plotly places it: rounded to whole pixels when the bar is at least 2 pixels
-  // wide, widened to whole pixels when it is thinner, so a thin bar still shows.
+  // A bar edge as plotly places it: as it falls when the bar is at least 2 pixels wide, widened
+  // outwards to whole pixels when it is thinner, so a thin bar still shows.
   function edge(v, other) {
     return Math.abs(v - other) >= 2 ? v : v > other ? Math.ceil(v) : Math.floor(v);
   }
 
-  function drawBars(gd, spec, group, xa, ya) {
-    var t = spec.trace, full = gd._fullData[spec.index], cd = gd.calcdata[spec.index];
+  function drawBars(gd, plan, group, xa, ya) {
+    var t = plan.trace, full = gd._fullData[plan.index], cd = gd.calcdata[plan.index];
     var byColour = {}, order = [], rects = [];
     var w = t.width, xl = xa._length, yl = ya._length;
     for (var i = 0; i < cd.length; i++) {
       if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
       var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
-      if (spec.skip.has(i)) {
+      if (plan.skip.has(i)) {
         rects.push(i, p, s0, s1);
         continue;
       }
@@ -315,7 +315,7 @@
       byColour[colour].push('M' + x0 + ',' + y0 + 'V' + y1 + 'H' + x1 + 'V' + y0 + 'Z');
       rects.push(i, p, s0, s1);
     }
-    spec.rects = rects;
+    plan.rects = rects;
     var paths = group.querySelectorAll('path.corvane-bars');
     for (var k = order.length; k < paths.length; k++) paths[k].remove();
     order.forEach(function (colour, k) {
@@ -328,8 +328,8 @@
     return rects.length / 4;
   }
 
-  function drawMarkers(gd, spec, group, xa, ya) {
-    var t = spec.trace, marker = t.marker || {}, cd = gd.calcdata[spec.index];
+  function drawMarkers(gd, plan, group, xa, ya) {
+    var t = plan.trace, marker = t.marker || {}, cd = gd.calcdata[plan.index];
     var size = marker.size === undefined ? 6 : marker.size;
     var glyph = SYMBOLS[marker.symbol || 'circle'](size);
     var angle = (marker.angle || 0) * Math.PI / 180, standoff = marker.standoff || 0;
@@ -341,7 +341,7 @@
       return sub.map(function (q) { return [q[0] * cos - q[1] * sin + dx, q[0] * sin + q[1] * cos + dy]; });
     }) : null;
     for (var i = 0; i < cd.length; i++) {
-      if (spec.skip.has(i)) {  // drawn by the twin
+      if (plan.skip.has(i)) {  // drawn by the twin
         drawn++;
         continue;
       }
@@ -372,8 +372,8 @@
     return drawn;
   }
 
-  function drawLines(gd, spec, group, xa, ya) {
-    var t = spec.trace, line = t.line || {}, cd = gd.calcdata[spec.index];
+  function drawLines(gd, plan, group, xa, ya) {
+    var t = plan.trace, line = t.line || {}, cd = gd.calcdata[plan.index];
     var parts = [], d = '', count = 0, pieces = 0;
     for (var i = 0; i <= cd.length; i++) {
       var x = i < cd.length ? xa.c2p(cd[i].x) : NaN, y = i < cd.length ? ya.c2p(cd[i].y) : NaN;
@@ -408,24 +408,24 @@
   }
 
   function draw(gd) {
-    var specs = gd._corvaneMarks, drawn = 0;
-    specs.forEach(function (spec) {
-      var full = gd._fullData[spec.index];
+    var plans = gd._corvaneMarks, drawn = 0;
+    plans.forEach(function (plan) {
+      var full = gd._fullData[plan.index];
       if (!full || full.visible !== true) return;
-      var group = traceGroup(gd, spec.index);
+      var group = traceGroup(gd, plan.index);
       if (!group) return;
       var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis);
       // One zoom or pan reports both a relayout and an afterplot: the second finds the marks
       // already drawn for this view, in the same group, and keeps them.
       var view = viewOf(xa, ya);
-      if (spec.drawnGroup === group && spec.drawnView === view && group.querySelector('path[class^="corvane-"]')) {
-        drawn += spec.drawnCount;
+      if (plan.drawnGroup === group && plan.drawnView === view && group.querySelector('path[class^="corvane-"]')) {
+        drawn += plan.drawnCount;
         return;
       }
-      var count = DRAW[spec.kind](gd, spec, group, xa, ya);
-      spec.drawnGroup = group;
-      spec.drawnView = view;
-      spec.drawnCount = count;
+      var count = DRAW[plan.kind](gd, plan, group, xa, ya);
+      plan.drawnGroup = group;
+      plan.drawnView = view;
+      plan.drawnCount = count;
       drawn += count;
       var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
       var clip = full.cliponaxis !== false && plot && plot.layerClipId;
@@ -442,19 +442,19 @@
   function hoverBar(gd, evt) {
     if (!evt || evt.clientX === undefined) return true;
     var box = gd.getBoundingClientRect(), best = null;
-    gd._corvaneMarks.forEach(function (spec) {
-      if (spec.kind !== 'bars' || !spec.rects) return;
-      var full = gd._fullData[spec.index];
+    gd._corvaneMarks.forEach(function (plan) {
+      if (plan.kind !== 'bars' || !plan.rects) return;
+      var full = gd._fullData[plan.index];
       if (!full || full.visible !== true) return;
-      var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis), t = spec.trace;
+      var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis), t = plan.trace;
       var xc = xa.p2c(evt.clientX - box.left - xa._offset), yc = ya.p2c(evt.clientY - box.top - ya._offset);
-      var w = t.width, r = spec.rects;
+      var w = t.width, r = plan.rects;
       for (var k = 0; k < r.length; k += 4) {
         var p = r[k + 1];
         if (Math.abs(xc - p) > 0.5 || yc < Math.min(r[k + 2], r[k + 3]) || yc > Math.max(r[k + 2], r[k + 3])) continue;
         var i = r[k], wi = arrayOr(w, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
         var distance = Math.abs(xc - (p + off + wi / 2));
-        if (!best || distance <= best.distance) best = {distance: distance, curve: spec.index, point: i};
+        if (!best || distance <= best.distance) best = {distance: distance, curve: plan.index, point: i};
       }
     });
     if (!best) return true;
@@ -473,7 +473,6 @@
     gd.on('plotly_relayout', redraw);
     gd.on('plotly_restyle', redraw);
     gd.on('plotly_beforehover', function (evt) { return hoverBar(gd, evt); });
-
   }
 
   // Plotly's "download as PNG" draws the figure again in a hidden copy, without the marks drawn

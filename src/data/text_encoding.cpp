@@ -10,6 +10,13 @@
 
 namespace corvane {
 
+std::size_t utf8_code_points(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 bool is_valid_utf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();

@@ -7,6 +7,8 @@
 namespace corvane {
 
 bool is_valid_utf8(std::string_view s);
+// The characters of a UTF-8 text (its code points, not its bytes).
+std::size_t utf8_code_points(std::string_view s);
 // Bytes in Windows-1252 (a superset of Latin-1's printable range) to UTF-8.
 std::string cp1252_to_utf8(std::string_view s);
 // UTF-8 to Windows-1252 bytes, for writers whose fonts know only that code page. Characters the

@@ -4,21 +4,19 @@
 #include <cstdio>
 #include <string_view>
 
+#include "data/text_encoding.h"
+
 namespace corvane {
 
 namespace {
 
 // Characters of a UTF-8 text (its bytes that start one).
-std::size_t characters(std::string_view s) {
-    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::size_t longest_word(std::string_view s) {
     std::size_t best = 0;
     for (std::size_t from = 0; from <= s.size();) {
         std::size_t to = s.find_first_of(" \n", from);
         if (to == std::string_view::npos) to = s.size();
-        best = std::max(best, characters(s.substr(from, to - from)));
+        best = std::max(best, utf8_code_points(s.substr(from, to - from)));
         from = to + 1;
     }
     return best;
@@ -46,11 +44,11 @@ std::vector<ColumnShare> text_shares(const std::vector<std::string>& headings,
                                      std::size_t text_cap) {
     std::vector<ColumnShare> shares;
     for (std::size_t c = 0; c < headings.size(); ++c) {
-        std::size_t word = longest_word(headings[c]), text = std::min(text_cap, characters(headings[c]));
+        std::size_t word = longest_word(headings[c]), text = std::min(text_cap, utf8_code_points(headings[c]));
         for (const auto& row : rows) {
             if (c >= row.size()) continue;
             word = std::max(word, std::min(word_cap, longest_word(row[c])));
-            text = std::max(text, std::min(text_cap, characters(row[c])));
+            text = std::max(text, std::min(text_cap, utf8_code_points(row[c])));
         }
         shares.push_back({double(std::max<std::size_t>(word, 1)), double(std::max<std::size_t>(text, 1))});
     }

@@ -3,19 +3,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/text_encoding.h"
 #include "data/value_text.h"
 #include "registries/registry_profile.h"
 
 namespace corvane {
 
 namespace {
-
-std::size_t code_points(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s)
-        if ((ch & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 // A test on distinct texts, each text tested at most once.
 class MemoTest {
@@ -59,7 +53,7 @@ std::string chip_text(const FilterRecord& f) {
 
 std::optional<std::string> effective_search(std::string_view search) {
     std::string s = trim(to_lower(search));
-    if (code_points(s) < 3) return std::nullopt;
+    if (utf8_code_points(s) < 3) return std::nullopt;
     return s;
 }
 
