@@ -7,6 +7,7 @@
 
 #include "common/hover.h"
 #include "common/pixel_canvas.h"
+#include "common/upright_columns.h"
 
 namespace corvane::chart {
 
@@ -129,6 +130,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
     const bool key_horizontal = key->orientation() == Qt::Horizontal;
     const QRectF clip = QRectF(clipRect()).adjusted(-4, -4, 4, 4);
     applyDefaultAntialiasingHint(painter);
+    if (columns_ && columns_->painted(this, painter)) return;
     const QPen pen = mPen;
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized);
     const bool solid = pen.style() == Qt::SolidLine;
@@ -356,6 +358,8 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         shared_text = [held](int tag) { return (*held)(tag); };
     }
     QVector<QCPCurve*> curves;
+    std::vector<int> curve_styles;
+    std::vector<SegmentCurve*> segment_curves;
     for (int id = 0; id < style_count(); ++id) {
         const auto& indexes = by_style[std::size_t(id)];
         CurveData d = curve_data(indexes);
@@ -370,6 +374,8 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         curve->setAntialiased(false);
         curve->setSelectable(QCP::stNone);
         curves.append(curve);
+        curve_styles.push_back(id);
+        segment_curves.push_back(curve);
         if (hover && shared_text) {
             int source = -1;
             for (const std::size_t i : indexes) {
@@ -380,7 +386,60 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
             }
         }
     }
+    group_upright(curve_styles, segment_curves);
     return curves;
+}
+
+void SegmentCurves::group_upright(const std::vector<int>& styles, const std::vector<SegmentCurve*>& curves) const {
+    const auto thick = [](const LineStyle& s) { return std::max(1, int(std::lround(s.width))); };
+    const auto solid = [](const LineStyle& s) {
+        return s.pen == Qt::SolidLine && s.colour.alpha() == 255 && s.cap != Qt::RoundCap;
+    };
+    std::vector<int> member_of(std::size_t(style_count()), -1);
+    std::vector<std::size_t> counts(std::size_t(style_count()), 0);
+    for (const Segment& s : segments_)
+        if (s.style >= 0 && s.style < style_count()) ++counts[std::size_t(s.style)];
+    for (std::size_t from = 0; from < styles.size();) {
+        const LineStyle& first = styles_[std::size_t(styles[from])];
+        std::size_t to = from;
+        std::size_t lines = 0;
+        if (solid(first)) {
+            while (to < styles.size() && to - from < 254) {
+                const LineStyle& s = styles_[std::size_t(styles[to])];
+                if (!solid(s) || thick(s) != thick(first) || s.cap != first.cap) break;
+                lines += counts[std::size_t(styles[to])];
+                ++to;
+            }
+        }
+        if (to == from) {
+            ++from;
+            continue;
+        }
+        if (lines >= UprightColumns::worth_from) {
+            for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = int(i - from);
+            // Upright lines in key order, or no group.
+            bool upright = true;
+            double last = -std::numeric_limits<double>::infinity();
+            for (const Segment& s : segments_) {
+                if (s.style < 0 || s.style >= style_count() || member_of[std::size_t(s.style)] < 0) continue;
+                if (!(s.x1 == s.x2 && s.x1 >= last)) {
+                    upright = false;
+                    break;
+                }
+                last = s.x1;
+            }
+            if (upright) {
+                auto group = std::make_shared<UprightColumns>(
+                    std::vector<SegmentCurve*>(curves.begin() + qsizetype(from), curves.begin() + qsizetype(to)));
+                for (const Segment& s : segments_)
+                    if (s.style >= 0 && s.style < style_count() && member_of[std::size_t(s.style)] >= 0)
+                        group->add(member_of[std::size_t(s.style)], s.x1, s.y1, s.y2);
+                for (std::size_t i = from; i < to; ++i) curves[i]->set_columns(group);
+            }
+            for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = -1;
+        }
+        from = to;
+    }
 }
 
 }  // namespace corvane::chart

@@ -9,11 +9,13 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace corvane::chart {
 
 class HoverIndex;
+class UprightColumns;
 
 // A QCPCurve of lines separated by NaN points, drawn in batches. On screen, solid lines along
 // an axis become filled rectangles, which the raster engine fills many times faster than it
@@ -26,6 +28,8 @@ public:
     // so a view of a few hundred patients out of 80,000 costs what a small chart does.
     void set_keys_ascending(bool on) { keys_ascending_ = on; }
     bool keys_ascending() const { return keys_ascending_; }
+    // Curves whose lines are painted together when many are in view (UprightColumns).
+    void set_columns(std::shared_ptr<UprightColumns> columns) { columns_ = std::move(columns); }
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -38,6 +42,7 @@ private:
     QVector<QLineF> lines_, dashes_;  // one drawing's shapes, kept for the next one's room
     QVector<QRect> rects_[2];
     bool keys_ascending_ = false;
+    std::shared_ptr<UprightColumns> columns_;
 };
 
 struct LineStyle {
@@ -79,6 +84,9 @@ public:
 private:
     // Whether the keys of these lines never decrease in this order (each line's too).
     bool keys_ascending(const std::vector<std::size_t>& indexes) const;
+    // Runs of curves of solid upright lines of one width that follow each other, painted
+    // together when there are many (UprightColumns).
+    void group_upright(const std::vector<int>& styles, const std::vector<SegmentCurve*>& curves) const;
     struct Segment {
         double x1, y1, x2, y2;
         int style;

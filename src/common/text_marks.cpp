@@ -1,9 +1,8 @@
 #include "common/text_marks.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane::chart {
 
@@ -51,21 +50,29 @@ QRect TextMarks::clipRect() const {
     return QCPLayerable::clipRect();
 }
 
-void TextMarks::start_drawing() {
-    std::size_t size = 1024;
-    while (size < 2 * marks_.size()) size *= 2;
-    if (seen_keys_.size() != size) {
-        seen_keys_.assign(size, 0);
-        seen_stamp_.assign(size, 0);
+void TextMarks::start_group() {
+    if (seen_keys_.empty()) {
+        seen_keys_.assign(1024, 0);
+        seen_stamp_.assign(1024, 0);
         stamp_ = 0;
     }
     if (++stamp_ == 0) {  // wrapped: every slot free again
         std::fill(seen_stamp_.begin(), seen_stamp_.end(), 0);
         stamp_ = 1;
     }
+    group_keys_.clear();
 }
 
 bool TextMarks::first_time(quint64 key) {
+    if (2 * (group_keys_.size() + 1) > seen_keys_.size()) {
+        // Half full: twice the room, with the group's places again.
+        seen_keys_.assign(2 * seen_keys_.size(), 0);
+        seen_stamp_.assign(seen_keys_.size(), 0);
+        stamp_ = 1;
+        const std::vector<quint64> again = std::move(group_keys_);
+        group_keys_.clear();
+        for (const quint64 k : again) first_time(k);
+    }
     const std::size_t mask = seen_keys_.size() - 1;
     std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
     while (seen_stamp_[i] == stamp_) {
@@ -74,6 +81,7 @@ bool TextMarks::first_time(quint64 key) {
     }
     seen_stamp_[i] = stamp_;
     seen_keys_[i] = key;
+    group_keys_.push_back(key);
     return true;
 }
 
@@ -123,7 +131,7 @@ void TextMarks::draw(QCPPainter* painter) {
     const LinearMap mk(key_), mv(value_);
     shown_.clear();
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
-    start_drawing();
+    start_group();
     int current_style = -1;
     // Marks added in key order (patient by patient): only those within reach of the key range
     // are visited.
@@ -137,30 +145,41 @@ void TextMarks::draw(QCPPainter* painter) {
         end = std::max(first, end);
     }
     // Texts that would touch one drawn before them are left out: zoomed out, the marks of
-    // neighbouring patients thin out instead of printing on each other.
-    QHash<quint32, QVarLengthArray<QRectF, 4>> taken;
+    // neighbouring patients thin out instead of printing on each other. The texts drawn are
+    // kept in square cells of the reach (a text further out counts in the border cell).
     constexpr double kCell = 32;
-    const auto take = [&taken](QRectF r) {
+    const int cells_x = reach.width() / int(kCell) + 3, cells_y = reach.height() / int(kCell) + 3;
+    const double cell_left = reach.left() - kCell, cell_top = reach.top() - kCell;
+    taken_.resize(std::size_t(cells_x) * std::size_t(cells_y));
+    for (auto& cell : taken_) cell.clear();
+    const auto cell_of = [&](double v, double origin, int count) { return std::clamp(int(std::floor((v - origin) / kCell)), 0, count - 1); };
+    const auto take = [&](QRectF r) {
         r.adjust(0.5, 0.5, -0.5, -0.5);  // texts that only touch may stand
-        const int x0 = int(std::floor(r.left() / kCell)), x1 = int(std::floor(r.right() / kCell));
-        const int y0 = int(std::floor(r.top() / kCell)), y1 = int(std::floor(r.bottom() / kCell));
-        for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy) {
-                const auto it = taken.constFind((quint32(quint16(cx)) << 16) | quint16(cy));
-                if (it == taken.constEnd()) continue;
-                for (const QRectF& k : *it)
+        const int x0 = cell_of(r.left(), cell_left, cells_x), x1 = cell_of(r.right(), cell_left, cells_x);
+        const int y0 = cell_of(r.top(), cell_top, cells_y), y1 = cell_of(r.bottom(), cell_top, cells_y);
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (const QRectF& k : taken_[std::size_t(cy * cells_x + cx)])
                     if (k.intersects(r)) return false;
-            }
-        for (int cx = x0; cx <= x1; ++cx)
-            for (int cy = y0; cy <= y1; ++cy) taken[(quint32(quint16(cx)) << 16) | quint16(cy)].append(r);
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx) taken_[std::size_t(cy * cells_x + cx)].push_back(r);
         return true;
     };
+    // In key order along a horizontal axis, the pixel column only moves one way: a place is
+    // looked for among those of its own column.
+    const bool by_column = keys_ascending_ && key_horizontal && linear;
+    long column = std::numeric_limits<long>::min();
     for (std::size_t i = first; i < end; ++i) {
         const Mark& m = marks_[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
         if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
-        const quint64 where = (quint64(quint16(std::lround(p.x()))) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
+        const long at_x = std::lround(p.x());
+        if (by_column && at_x != column) {
+            column = at_x;
+            start_group();
+        }
+        const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
         if (!first_time(where)) continue;
         const Style& s = styles_[std::size_t(m.style)];

@@ -50,12 +50,15 @@ private:
         double width;
     };
     const Glyphs& glyphs(std::size_t mark, qreal dpr);
-    // The places drawn on in one drawing (position, style and text of a mark), as an open
-    // hash table whose slots count as free unless stamped with this drawing's number.
-    void start_drawing();
+    // The places drawn on (position, style and text of a mark) in one group of marks, as an open
+    // hash table whose slots count as free unless stamped with the group's number. A group is a
+    // whole drawing, or one pixel column when marks come in key order along a horizontal axis:
+    // then the table stays small and in the cache.
+    void start_group();
     bool first_time(quint64 place);
     std::vector<quint64> seen_keys_;
     std::vector<quint32> seen_stamp_;
+    std::vector<quint64> group_keys_;  // the places of the current group, for a larger table
     quint32 stamp_ = 0;
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
@@ -71,6 +74,7 @@ private:
         int glyphs;  // index in glyphs_
     };
     std::vector<Shown> shown_;  // the marks of one drawing
+    std::vector<std::vector<QRectF>> taken_;  // the texts of one drawing, by cell of the plot
     qreal cache_dpr_ = 0;
 };
 

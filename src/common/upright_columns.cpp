@@ -1,0 +1,137 @@
+#include "common/upright_columns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/pixel_canvas.h"
+#include "common/segment_curves.h"
+
+namespace corvane::chart {
+
+std::size_t UprightColumns::worth_from = 40000;
+
+namespace {
+
+// As the curves round: ties away from zero.
+inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
+
+int thickness(const QPen& pen) { return std::max(1, int(std::lround(pen.widthF()))); }
+
+}  // namespace
+
+UprightColumns::UprightColumns(std::vector<SegmentCurve*> members) {
+    for (SegmentCurve* c : members) members_.emplace_back(c);
+    painted_.assign(members_.size(), false);
+    first_.push_back(0);
+}
+
+void UprightColumns::add(int member, double key, double lo, double hi) {
+    if (keys_.empty() || key != keys_.back()) {
+        keys_.push_back(key);
+        first_.push_back(first_.back());
+    }
+    ++first_.back();
+    lo_.push_back(lo);
+    hi_.push_back(hi);
+    member_.push_back(quint8(member));
+}
+
+bool UprightColumns::paintable(std::size_t m, const SegmentCurve* leader, QCPPainter* painter) const {
+    const SegmentCurve* c = members_[m].data();
+    if (!c || c->layer() != leader->layer() || c->keyAxis() != leader->keyAxis() || c->valueAxis() != leader->valueAxis())
+        return false;
+    const QPen pen = c->pen(), lead = leader->pen();
+    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
+           pen.capStyle() != Qt::RoundCap && pen.capStyle() == lead.capStyle() && thickness(pen) == thickness(lead) &&
+           c->lineStyle() == QCPCurve::lsLine && !painter->antialiasing();
+}
+
+bool UprightColumns::painted(const SegmentCurve* who, QCPPainter* painter) {
+    std::size_t me = members_.size(), leader = members_.size();
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        if (members_[m] == who) me = m;
+        if (leader == members_.size() && members_[m] && members_[m]->realVisibility()) leader = m;
+    }
+    if (me == members_.size()) return false;
+    if (me != leader) return painted_[me];
+    // The first member shown paints the group, or nobody does: one that cannot be painted with
+    // the others would be drawn after members that come after it.
+    std::fill(painted_.begin(), painted_.end(), false);
+    for (std::size_t m = 0; m < members_.size(); ++m)
+        if (members_[m] && members_[m]->realVisibility() && !paintable(m, who, painter)) return false;
+    if (!paint(painter, who)) return false;
+    for (std::size_t m = 0; m < members_.size(); ++m) painted_[m] = members_[m] && members_[m]->realVisibility();
+    return true;
+}
+
+bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
+    QCPAxis* key = leader->keyAxis();
+    QCPAxis* value = leader->valueAxis();
+    if (!key || !value || !key->axisRect() || key->orientation() != Qt::Horizontal || key->scaleType() != QCPAxis::stLinear ||
+        value->scaleType() != QCPAxis::stLinear || keys_.empty())
+        return false;
+    const QPen pen = leader->pen();
+    const int thick = thickness(pen);
+    const double cap = pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0;
+    // The lines of the keys in range, with a margin of the line's width, as each curve takes them.
+    const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(thick + 8.0));
+    const std::size_t k0 = std::size_t(std::lower_bound(keys_.begin(), keys_.end(), key->range().lower - margin) - keys_.begin());
+    const std::size_t k1 = std::size_t(std::upper_bound(keys_.begin(), keys_.end(), key->range().upper + margin) - keys_.begin());
+    if (k1 <= k0 || first_[k1] - first_[k0] < worth_from) return false;
+
+    const QRect area = key->axisRect()->rect() & value->axisRect()->rect();
+    PixelCanvas canvas;
+    if (!canvas.begin(painter, area) || canvas.ratio() != 1.0) return false;
+    const QRectF clip = QRectF(area).adjusted(-4, -4, 4, 4);
+    const LinearMap mk(key), mv(value);
+    const int w = canvas.width(), h = canvas.height();
+    // Column c (from 1 - thick) holds the rectangles whose left edge stands there.
+    const std::size_t columns = std::size_t(w + thick - 1);
+    owner_.assign(columns * std::size_t(h), 0);
+    quint8* owner = owner_.data();
+    // A hidden member's lines leave no mark.
+    quint8 marks[256] = {};
+    for (std::size_t m = 0; m < members_.size(); ++m)
+        if (members_[m] && members_[m]->realVisibility()) marks[m] = quint8(m + 1);
+    for (std::size_t k = k0; k < k1; ++k) {
+        const double x = mk(keys_[k]);
+        if (x < clip.left() || x > clip.right()) continue;
+        const int c = canvas.device_x(round_px(x - thick / 2.0)) + thick - 1;
+        if (c < 0 || c >= int(columns)) continue;
+        quint8* column = owner + std::size_t(c) * std::size_t(h);
+        for (quint32 i = first_[k]; i < first_[k + 1]; ++i) {
+            const quint8 mark = marks[member_[i]];
+            const double a = mv(lo_[i]), b = mv(hi_[i]);
+            const double low = std::min(a, b), high = std::max(a, b);
+            if (high < clip.top() || low > clip.bottom()) continue;
+            const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
+            if (y1 <= y0 || !mark) continue;
+            const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
+            for (int r = r0; r < r1; ++r) column[r] = std::max(column[r], mark);
+        }
+    }
+    std::vector<quint32> colours(members_.size() + 1, 0);
+    for (std::size_t m = 0; m < members_.size(); ++m)
+        if (members_[m]) colours[m + 1] = members_[m]->pen().color().rgba() | 0xff000000u;
+    // Pixel column p shows the last member among the rectangles whose left edge stands within
+    // a width to its left.
+    column_.resize(std::size_t(h));
+    for (int p = 0; p < w; ++p) {
+        const quint8* from = owner + std::size_t(p) * std::size_t(h);
+        int top = h, bottom = -1;
+        for (int r = 0; r < h; ++r) {
+            quint8 v = from[r];
+            for (int j = 1; j < thick; ++j) v = std::max(v, from[std::size_t(j) * std::size_t(h) + std::size_t(r)]);
+            column_[std::size_t(r)] = colours[v];
+            if (v) {
+                top = std::min(top, r);
+                bottom = r;
+            }
+        }
+        if (bottom >= top) canvas.blend_run(p, top, 1, column_.data() + top, bottom - top + 1);
+    }
+    return true;
+}
+
+}  // namespace corvane::chart

@@ -1,0 +1,49 @@
+#pragma once
+// Hundreds of thousands of solid upright lines of a few colours (the dispensing intervals of a
+// big enrollment chart) painted together, column by column. Drawn one curve after another, each
+// line is a filled rectangle and the colours overwrite each other; zoomed out, dozens of patients
+// share a pixel column and most of those rectangles end up hidden. Here each pixel takes the
+// colour of the last curve that covers it, found in one pass over the lines in view: the same
+// pixels, without filling every rectangle.
+#include <qcustomplot.h>
+
+#include <QPointer>
+
+#include <vector>
+
+namespace corvane::chart {
+
+class SegmentCurve;
+
+class UprightColumns {
+public:
+    // Below this many lines in view, each curve draws its own rectangles faster.
+    static std::size_t worth_from;
+
+    // The curves in their drawing order, which must follow each other on one layer: solid lines
+    // of one width, each from (key, lo) to (key, hi).
+    explicit UprightColumns(std::vector<SegmentCurve*> members);
+    // A line of member m; lines must come in non-decreasing key order.
+    void add(int member, double key, double lo, double hi);
+
+    // Called by each member as it is drawn: whether the group has painted this member's lines,
+    // so that it draws nothing itself. The first member that is shown paints all those that can
+    // be painted together.
+    bool painted(const SegmentCurve* who, QCPPainter* painter);
+
+private:
+    // Whether member m can be painted by the group (visible, solid, opaque, the group's width).
+    bool paintable(std::size_t m, const SegmentCurve* leader, QCPPainter* painter) const;
+    bool paint(QCPPainter* painter, const SegmentCurve* leader);
+
+    std::vector<QPointer<SegmentCurve>> members_;
+    std::vector<double> keys_;      // distinct keys, ascending
+    std::vector<quint32> first_;    // first line of each key; one more at the end
+    std::vector<double> lo_, hi_;   // the lines' ends
+    std::vector<quint8> member_;    // the lines' curves
+    std::vector<bool> painted_;     // by member, in the last painting
+    std::vector<quint8> owner_;     // one painting's top member + 1 per column and row
+    std::vector<quint32> column_;   // one column's pixels
+};
+
+}  // namespace corvane::chart

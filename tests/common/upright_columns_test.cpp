@@ -1,0 +1,109 @@
+// Solid upright lines painted together, column by column, must leave the same pixels as each
+// curve filling its own rectangles: at the full view (many lines a pixel column), zoomed in
+// (lines cut by the plot's edges), panned, with curves hidden or translucent.
+#include "common/upright_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <limits>
+
+#include "common/chart_view.h"
+#include "common/segment_curves.h"
+
+namespace corvane::chart {
+namespace {
+
+struct WorthFrom {
+    std::size_t saved = UprightColumns::worth_from;
+    explicit WorthFrom(std::size_t n) { UprightColumns::worth_from = n; }
+    ~WorthFrom() { UprightColumns::worth_from = saved; }
+};
+
+// Patients side by side, each a chain of lines in colours taken in turn; a grey dashed lead-in
+// below, as the enrollment chart has.
+struct Chained {
+    ChartView view;
+    QVector<QCPCurve*> curves;
+    explicit Chained(int patients, double width = 2 * 4 / 3.0) {
+        view.resize(700, 450);
+        view.show();
+        SegmentCurves s;
+        QColor grey(Qt::gray);
+        grey.setAlphaF(0.5f);
+        const int lead = s.style({grey, 0.9, Qt::DashLine});
+        const QColor palette[] = {QColor("#1f77b4"), QColor("#ff7f0e"), QColor("#2ca02c"), QColor("#d62728"), QColor("#9467bd")};
+        QStringList codes;
+        for (int i = 0; i < patients; ++i) {
+            codes << QStringLiteral("P%1").arg(i);
+            double y = 5 + (i * 7919) % 400 * 0.9;
+            s.add(lead, i, 0, i, y);
+            const int n = 2 + i % 9;
+            for (int j = 0; j < n; ++j) {
+                const double len = 3 + (i * 31 + j * 17) % 40 * 0.37;
+                s.add(s.style({palette[(i + j) % 5], width}), i, y, i, y + len, j);
+                y += len + (j % 3 == 2 ? 6.5 : 0);  // now and then a gap
+            }
+        }
+        view.set_category_axis(view.x_axis(), codes, 8);
+        view.y_axis()->setRange(-5, 520);
+        curves = view.add_segments(s);
+        view.finish();
+        QApplication::processEvents();
+    }
+    QImage picture() { return view.plot()->grab().toImage(); }
+};
+
+TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
+    struct View {
+        const char* what;
+        double x_lo, x_hi, y_lo, y_hi;  // the ranges shown; NaN keeps the full view's
+        int hidden;                     // a curve hidden (-1: none)
+    };
+    const double full = std::numeric_limits<double>::quiet_NaN();
+    const View views[] = {
+        {"full view", full, full, full, full, -1},
+        {"zoomed in, lines cut at the top and bottom", 40.3, 61.7, 120.2, 260.9, -1},
+        {"panned past the first patient", -13.4, 1800.6, -20, 480, -1},
+        {"between whole pixels", 100.25, 1333.75, 3.3, 401.1, -1},
+        {"one curve hidden", full, full, full, full, 3},
+    };
+    for (const double width : {2 * 4 / 3.0, 1.0}) {
+        WorthFrom always(0);
+        Chained c(2500, width);
+        for (const View& v : views) {
+            c.view.nav_bar()->home();
+            if (!std::isnan(v.x_lo)) c.view.x_axis()->setRange(v.x_lo, v.x_hi);
+            if (!std::isnan(v.y_lo)) c.view.y_axis()->setRange(v.y_lo, v.y_hi);
+            if (v.hidden >= 0) c.curves[v.hidden]->setVisible(false);
+            UprightColumns::worth_from = 0;
+            c.view.replot();
+            const QImage together = c.picture();
+            UprightColumns::worth_from = std::numeric_limits<std::size_t>::max();
+            c.view.replot();
+            const QImage apart = c.picture();
+            EXPECT_EQ(together, apart) << v.what << ", width " << width;
+            if (v.hidden >= 0) c.curves[v.hidden]->setVisible(true);
+        }
+    }
+}
+
+TEST(UprightColumns, LeaveTheDrawingToEachCurveWhenOneCannotBePainted) {
+    WorthFrom always(0);
+    Chained c(800);
+    // A translucent curve in the middle: drawn over what comes before it, under what comes after.
+    QPen pen = c.curves[2]->pen();
+    QColor see_through = pen.color();
+    see_through.setAlpha(120);
+    pen.setColor(see_through);
+    c.curves[2]->setPen(pen);
+    c.view.replot();
+    const QImage together = c.picture();
+    UprightColumns::worth_from = std::numeric_limits<std::size_t>::max();
+    c.view.replot();
+    EXPECT_EQ(together, c.picture());
+}
+
+}  // namespace
+}  // namespace corvane::chart
