@@ -29,15 +29,16 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setAutoAddPlottableToLegend(false);
     plot_->addLayer(kMarksLayer, plot_->layer("main"), QCustomPlot::limAbove);
-    // Two pictures: the grid, the data, the legends and the zoom box; above them the axes with
+    // Three pictures: the grid; the data, the legends and the zoom box; above them the axes with
     // the highlight and the hover tip (the legends stand inset in the plot area, clear of the
-    // axes). A hover tip, and a new highlight where no grid line follows the ticks, redraw the
-    // top picture alone, not the thousands of shapes. Every picture costs a fill and a copy of
-    // the whole plot on every redraw: no more than these two.
+    // axes). A hover tip and a new highlight redraw the top picture, and the grid's when a grid
+    // line follows the ticks, not the thousands of shapes. Every picture costs a fill and a copy
+    // of the whole plot on every redraw: no more than these three.
     plot_->moveLayer(plot_->layer(kGridLayer), plot_->layer("background"), QCustomPlot::limBelow);
     plot_->moveLayer(plot_->layer("overlay"), plot_->layer("legend"), QCustomPlot::limAbove);
     plot_->moveLayer(plot_->layer(kFrameLayer), plot_->layer("overlay"), QCustomPlot::limAbove);
     plot_->layer(kFrameLayer)->setMode(QCPLayer::lmBuffered);
+    plot_->layer(kGridLayer)->setMode(QCPLayer::lmBuffered);
     plot_->setMouseTracking(true);
     connect(plot_, &QCustomPlot::mouseMove, this, &ChartView::on_mouse_move);
     plot_->installEventFilter(this);
@@ -260,13 +261,14 @@ void ChartView::show_highlight(std::optional<int> index, double label_font_pt) {
     tip_->hide();  // as a drawing from scratch leaves it
     const QMargins before = plot_->axisRect()->minimumMargins();
     set_highlight(index, label_font_pt);
-    // The highlighted position has a tick of its own: with a grid on that axis, a grid line moves
-    // in the picture below; a new room above the plot area changes the layout.
-    if (plot_->axisRect()->minimumMargins() != before || plot_->xAxis->grid()->visible()) {
+    // A new room above the plot area changes the layout.
+    if (plot_->axisRect()->minimumMargins() != before) {
         plot_->replot();
         return;
     }
     plot_->axisRect()->update(QCPLayoutElement::upPreparation);  // the ticks again: the highlighted one has its own
+    // With a grid on that axis, a grid line follows the highlighted tick.
+    if (plot_->xAxis->grid()->visible()) plot_->layer(kGridLayer)->replot();
     plot_->layer(kFrameLayer)->replot();
 }
 

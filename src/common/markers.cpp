@@ -90,7 +90,7 @@ void MarkerGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
     PixelCanvas canvas;
     if (std::size_t(scatters.size()) >= PixelCanvas::kWorthFrom && canvas.begin(painter, clipRect())) {
         for (const QPointF& p : scatters) {
-            const QPointF corner = QPointF(std::round(p.x()), std::round(p.y())) - offset;
+            const QPointF corner = QPointF(round_px(p.x()), round_px(p.y())) - offset;
             canvas.blend(sprite_, canvas.device_x(corner.x()), canvas.device_y(corner.y()));
         }
         return;

@@ -100,8 +100,6 @@ bool PixelCanvas::begin(QCPPainter* painter, QRect area) {
     return true;
 }
 
-int PixelCanvas::device_x(double logical_x) const { return int(std::lround((logical_x + shift_.x()) * ratio_)) - area_.x(); }
-int PixelCanvas::device_y(double logical_y) const { return int(std::lround((logical_y + shift_.y()) * ratio_)) - area_.y(); }
 int PixelCanvas::width() const { return area_.width(); }
 int PixelCanvas::height() const { return area_.height(); }
 

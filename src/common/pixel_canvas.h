@@ -11,6 +11,9 @@
 
 namespace corvane::chart {
 
+// std::lround without a library call (ties away from zero), for pixel positions.
+inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
+
 // An axis's coordToPixel for a linear axis as origin + (coord - lower) * scale, without a call
 // per point.
 struct LinearMap {
@@ -71,8 +74,8 @@ public:
     qreal ratio() const { return ratio_; }
     // The device pixel of a logical position (as the painter would place it, shift included),
     // relative to the area's corner.
-    int device_x(double logical_x) const;
-    int device_y(double logical_y) const;
+    int device_x(double logical_x) const { return round_px((logical_x + shift_.x()) * ratio_) - area_.x(); }
+    int device_y(double logical_y) const { return round_px((logical_y + shift_.y()) * ratio_) - area_.y(); }
 
     // The sprite with its top-left corner at a device pixel of the area.
     void blend(const Sprite& sprite, int x, int y);

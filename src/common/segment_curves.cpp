@@ -13,9 +13,6 @@ namespace corvane::chart {
 
 namespace {
 
-// std::lround without a library call (ties away from zero).
-inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
-
 // Opaque upright rectangles of one colour that overlap or touch in one column become one: the
 // same pixels, fewer fills (zoomed out, a pixel column holds several patients). Rectangles come
 // in data order, so those of one column are neighbours.
@@ -136,7 +133,7 @@ void SegmentCurve::draw(QCPPainter* painter) {
     const bool solid = pen.style() == Qt::SolidLine;
     // Dashed lines stay lines: a dash-patterned fill measured slower than the stroker's dashes.
     const bool as_rects = solid && !vector && !painter->antialiasing() && pen.capStyle() != Qt::RoundCap;
-    const int thick = std::max(1, int(std::lround(pen.widthF())));
+    const int thick = line_thickness(pen.widthF());
     const double cap = solid && pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0;
 
     // Thin dashed upright lines on screen: painted row by row (QPainter dashes each line anew).
@@ -391,7 +388,7 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
 }
 
 void SegmentCurves::group_upright(const std::vector<int>& styles, const std::vector<SegmentCurve*>& curves) const {
-    const auto thick = [](const LineStyle& s) { return std::max(1, int(std::lround(s.width))); };
+    const auto thick = [](const LineStyle& s) { return line_thickness(s.width); };
     const auto solid = [](const LineStyle& s) {
         return s.pen == Qt::SolidLine && s.colour.alpha() == 255 && s.cap != Qt::RoundCap;
     };

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QVector>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +18,9 @@ namespace corvane::chart {
 
 class HoverIndex;
 class UprightColumns;
+
+// The whole pixels across that a solid line of this width fills on screen.
+inline int line_thickness(double width) { return std::max(1, int(std::lround(width))); }
 
 // A QCPCurve of lines separated by NaN points, drawn in batches. On screen, solid lines along
 // an axis become filled rectangles, which the raster engine fills many times faster than it

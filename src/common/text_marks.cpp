@@ -147,20 +147,22 @@ void TextMarks::draw(QCPPainter* painter) {
     // Texts that would touch one drawn before them are left out: zoomed out, the marks of
     // neighbouring patients thin out instead of printing on each other. The texts drawn are
     // kept in square cells of the reach (a text further out counts in the border cell).
-    constexpr double kCell = 32;
+    constexpr double kCell = 16;
     const int cells_x = reach.width() / int(kCell) + 3, cells_y = reach.height() / int(kCell) + 3;
     const double cell_left = reach.left() - kCell, cell_top = reach.top() - kCell;
     taken_.resize(std::size_t(cells_x) * std::size_t(cells_y));
     for (auto& cell : taken_) cell.clear();
     const auto cell_of = [&](double v, double origin, int count) { return std::clamp(int(std::floor((v - origin) / kCell)), 0, count - 1); };
-    const auto take = [&](QRectF r) {
-        r.adjust(0.5, 0.5, -0.5, -0.5);  // texts that only touch may stand
-        const int x0 = cell_of(r.left(), cell_left, cells_x), x1 = cell_of(r.right(), cell_left, cells_x);
-        const int y0 = cell_of(r.top(), cell_top, cells_y), y1 = cell_of(r.bottom(), cell_top, cells_y);
+    const auto take = [&](const QRectF& text) {
+        // Texts that only touch may stand; an empty one meets nothing (as QRectF::intersects).
+        const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
+        if (!(r.left < r.right && r.top < r.bottom)) return true;
+        const int x0 = cell_of(r.left, cell_left, cells_x), x1 = cell_of(r.right, cell_left, cells_x);
+        const int y0 = cell_of(r.top, cell_top, cells_y), y1 = cell_of(r.bottom, cell_top, cells_y);
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx)
-                for (const QRectF& k : taken_[std::size_t(cy * cells_x + cx)])
-                    if (k.intersects(r)) return false;
+                for (const Box& k : taken_[std::size_t(cy * cells_x + cx)])
+                    if (k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom) return false;
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx) taken_[std::size_t(cy * cells_x + cx)].push_back(r);
         return true;
@@ -174,12 +176,12 @@ void TextMarks::draw(QCPPainter* painter) {
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
         if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
-        const long at_x = std::lround(p.x());
+        const long at_x = round_px(p.x());
         if (by_column && at_x != column) {
             column = at_x;
             start_group();
         }
-        const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(std::lround(p.y()))) << 32) |
+        const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(round_px(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
         if (!first_time(where)) continue;
         const Style& s = styles_[std::size_t(m.style)];
@@ -203,7 +205,7 @@ void TextMarks::draw(QCPPainter* painter) {
         double x = p.x() - 1;
         if (s.align & Qt::AlignRight) x -= g.width;
         else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
-        const QPointF corner(std::round(x), std::round(p.y() - s.ascent - 1));
+        const QPointF corner(round_px(x), round_px(p.y() - s.ascent - 1));
         if (!take(QRectF(corner + QPointF(1, 1), QSizeF(g.width, g.picture.height() / g.picture.devicePixelRatio() - 2))))
             continue;
         shown_.push_back({corner, glyph_of_mark_[i]});

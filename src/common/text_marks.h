@@ -74,7 +74,10 @@ private:
         int glyphs;  // index in glyphs_
     };
     std::vector<Shown> shown_;  // the marks of one drawing
-    std::vector<std::vector<QRectF>> taken_;  // the texts of one drawing, by cell of the plot
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<std::vector<Box>> taken_;  // the texts of one drawing, by cell of the plot
     qreal cache_dpr_ = 0;
 };
 

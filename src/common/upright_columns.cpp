@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/pixel_canvas.h"
 #include "common/segment_curves.h"
 
@@ -13,10 +17,28 @@ std::size_t UprightColumns::worth_from = 40000;
 
 namespace {
 
-// As the curves round: ties away from zero.
-inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
+int thickness(const QPen& pen) { return line_thickness(pen.widthF()); }
 
-int thickness(const QPen& pen) { return std::max(1, int(std::lround(pen.widthF()))); }
+// Bytes that come after a column's last row, so that a run may be raised 16 bytes at a time.
+constexpr std::size_t kSlack = 16;
+
+// to[i] = max(to[i], mark) for n bytes.
+inline void raise(quint8* to, int n, quint8 mark) {
+#if defined(__SSE2__)
+    // 16 at a time; the last few with a vector that is 0 past the run, which leaves the bytes
+    // after it (the slack, or the next column) as they are.
+    const __m128i m = _mm_set1_epi8(char(mark));
+    for (; n >= 16; n -= 16, to += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to)), m));
+    if (n > 0) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i part = _mm_and_si128(_mm_cmplt_epi8(lanes, _mm_set1_epi8(char(n))), m);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to)), part));
+    }
+#else
+    for (int i = 0; i < n; ++i) to[i] = std::max(to[i], mark);
+#endif
+}
 
 }  // namespace
 
@@ -88,7 +110,7 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
     const int w = canvas.width(), h = canvas.height();
     // Column c (from 1 - thick) holds the rectangles whose left edge stands there.
     const std::size_t columns = std::size_t(w + thick - 1);
-    owner_.assign(columns * std::size_t(h), 0);
+    owner_.assign(columns * std::size_t(h) + kSlack, 0);
     quint8* owner = owner_.data();
     // A hidden member's lines leave no mark.
     quint8 marks[256] = {};
@@ -108,7 +130,7 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
             const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
             if (y1 <= y0 || !mark) continue;
             const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
-            for (int r = r0; r < r1; ++r) column[r] = std::max(column[r], mark);
+            if (r1 > r0) raise(column + r0, r1 - r0, mark);
         }
     }
     std::vector<quint32> colours(members_.size() + 1, 0);

@@ -152,10 +152,9 @@ TEST(PixelCanvas, DashedLeadInsLookAsQPainterDrawsThem) {
 TEST(ChartViewHighlight, ANewHighlightRedrawsAsLittleAsItCanAndLooksLikeAFullRedraw) {
     struct Case {
         const char* what;
-        bool grid;         // grid lines on the category axis: the highlight's own tick moves one
-        bool data_redrawn;
+        bool grid;  // grid lines on the category axis: the highlight's own tick moves one
     };
-    for (const Case& k : {Case{"no grid", false, false}, Case{"grid", true, true}}) {
+    for (const Case& k : {Case{"no grid", false}, Case{"grid", true}}) {
         Crowded c;
         c.view.x_axis()->grid()->setVisible(k.grid);
         auto* counter = new DrawCounter(c.view.plot(), QStringLiteral("main"));
@@ -165,7 +164,7 @@ TEST(ChartViewHighlight, ANewHighlightRedrawsAsLittleAsItCanAndLooksLikeAFullRed
 
         c.view.show_highlight(2500);
         QApplication::processEvents();
-        EXPECT_EQ(counter->draws > after_full, k.data_redrawn) << k.what;
+        EXPECT_EQ(counter->draws, after_full) << k.what << ": the data are not drawn again";
         EXPECT_EQ(c.view.highlight().value_or(-1), 2500);
         const QImage fast = c.picture();
         c.view.replot();
