@@ -45,6 +45,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
 
     highlight_ = new HighlightOverlay(plot_->xAxis, kFrameLayer);
     marks_ = new TextMarks(plot_->xAxis, plot_->yAxis, kMarksLayer);
+    connect(plot_, &QCustomPlot::afterLayout, this, [this] { marks_->prepare(); });
     tip_ = std::make_unique<HoverTip>(plot_, kFrameLayer);
     apply_theme(theme_);
     clear();

@@ -17,7 +17,8 @@ inline int round_px(double v) { return v >= 0 ? int(v + 0.5) : -int(0.5 - v); }
 // An axis's coordToPixel for a linear axis as origin + (coord - lower) * scale, without a call
 // per point.
 struct LinearMap {
-    double lower, origin, scale;
+    double lower = 0, origin = 0, scale = 1;
+    LinearMap() = default;
     explicit LinearMap(const QCPAxis* a) {
         const QCPRange r = a->range();
         lower = r.lower;

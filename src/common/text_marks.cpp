@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace corvane::chart {
+
+std::size_t TextMarks::chosen_aside_from = 20000;
 
 TextMarks::TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer)
     : QCPLayerable(key->parentPlot(), layer), key_(key), value_(value) {}
 
 int TextMarks::style(const QFont& font, const QColor& colour, Qt::Alignment horizontal) {
+    settle();
     for (std::size_t i = 0; i < styles_.size(); ++i)
         if (styles_[i].font == font && styles_[i].colour == colour && styles_[i].align == horizontal) return int(i);
     styles_.push_back({font, colour, horizontal, double(QFontMetricsF(font).ascent())});
@@ -17,6 +21,7 @@ int TextMarks::style(const QFont& font, const QColor& colour, Qt::Alignment hori
 }
 
 void TextMarks::add(int style, double key, double value, const QString& text) {
+    settle();
     auto it = text_ids_.constFind(text);
     int id;
     if (it == text_ids_.constEnd()) {
@@ -32,6 +37,7 @@ void TextMarks::add(int style, double key, double value, const QString& text) {
 }
 
 void TextMarks::clear() {
+    settle();
     keys_ascending_ = true;
     marks_.clear();
     texts_.clear();
@@ -113,37 +119,93 @@ const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
     return glyphs_.back();
 }
 
-void TextMarks::draw(QCPPainter* painter) {
-    if (!key_ || !value_ || marks_.empty()) return;
+TextMarks::~TextMarks() { settle(); }
+
+void TextMarks::settle() {
+    if (pending_.valid()) pending_.get();
+}
+
+TextMarks::View TextMarks::view_of(qreal dpr) const {
     const QRect clip = clipRect();
     const bool key_horizontal = key_->orientation() == Qt::Horizontal;
+    const bool linear = key_->scaleType() == QCPAxis::stLinear && value_->scaleType() == QCPAxis::stLinear;
     // Texts are short: a mark whose anchor is farther than this from the plot area is not seen.
     const QRect reach = clip.adjusted(-200, -50, 200, 50);
+    return View{clip, reach, key_horizontal, linear, LinearMap(key_), LinearMap(value_), key_->pixelToCoord(reach.left()),
+                key_->pixelToCoord(reach.right()), dpr};
+}
+
+bool TextMarks::View::same(const View& o) const {
+    return clip == o.clip && key_horizontal == o.key_horizontal && linear == o.linear && mk.lower == o.mk.lower &&
+           mk.origin == o.mk.origin && mk.scale == o.mk.scale && mv.lower == o.mv.lower && mv.origin == o.mv.origin &&
+           mv.scale == o.mv.scale && dpr == o.dpr;
+}
+
+std::pair<std::size_t, std::size_t> TextMarks::in_reach(const View& v) const {
+    // Marks added in key order (patient by patient): only those within reach of the key range
+    // are visited.
+    if (!(keys_ascending_ && v.key_horizontal && v.linear)) return {0, marks_.size()};
+    const auto by_key = [](const Mark& m, double k) { return m.key < k; };
+    const std::size_t first =
+        std::size_t(std::lower_bound(marks_.begin(), marks_.end(), std::min(v.key_lo, v.key_hi), by_key) - marks_.begin());
+    const std::size_t end = std::size_t(std::upper_bound(marks_.begin(), marks_.end(), std::max(v.key_lo, v.key_hi),
+                                                         [](double k, const Mark& m) { return k < m.key; }) - marks_.begin());
+    return {first, std::max(first, end)};
+}
+
+void TextMarks::prepare() {
+    settle();
+    if (!key_ || !value_ || marks_.empty() || !realVisibility() || !layer() || !layer()->visible()) return;
+    const View v = view_of(mParentPlot->bufferDevicePixelRatio());
+    const auto [first, end] = in_reach(v);
+    if (!v.linear || end - first < chosen_aside_from) return;
+    pending_view_ = v;
+    pending_ = std::async(std::launch::async, [this, v] { choose(v, nullptr); });
+}
+
+void TextMarks::draw(QCPPainter* painter) {
+    if (!key_ || !value_ || marks_.empty()) {
+        settle();
+        return;
+    }
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const View v = view_of(dpr);
+    if (pending_.valid()) {
+        pending_.get();
+        if (vector || !pending_view_.same(v)) choose(v, vector ? painter : nullptr);
+    } else {
+        choose(v, vector ? painter : nullptr);
+    }
+    if (vector) return;
+    // On screen many marks are painted into one picture; PDF and printing got real text above.
+    PixelCanvas canvas;
+    if (shown_.size() >= PixelCanvas::kWorthFrom && canvas.begin(painter, v.clip)) {
+        for (const Shown& m : shown_)
+            canvas.blend(glyphs_[std::size_t(m.glyphs)].pixels, canvas.device_x(m.corner.x()), canvas.device_y(m.corner.y()));
+        return;
+    }
+    for (const Shown& m : shown_) painter->drawImage(m.corner, glyphs_[std::size_t(m.glyphs)].picture);
+}
+
+void TextMarks::choose(const View& v, QCPPainter* text_painter) {
+    const QRect& reach = v.reach;
+    const bool key_horizontal = v.key_horizontal, linear = v.linear, vector = text_painter != nullptr;
+    QCPPainter* painter = text_painter;
+    const qreal dpr = v.dpr;
     if (dpr != cache_dpr_) {
         glyph_ids_.clear();
         glyphs_.clear();
         std::fill(glyph_of_mark_.begin(), glyph_of_mark_.end(), -1);
         cache_dpr_ = dpr;
     }
-    const bool linear = key_->scaleType() == QCPAxis::stLinear && value_->scaleType() == QCPAxis::stLinear;
-    const LinearMap mk(key_), mv(value_);
+    const LinearMap& mk = v.mk;
+    const LinearMap& mv = v.mv;
     shown_.clear();
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     start_group();
     int current_style = -1;
-    // Marks added in key order (patient by patient): only those within reach of the key range
-    // are visited.
-    std::size_t first = 0, end = marks_.size();
-    if (keys_ascending_ && key_horizontal && linear) {
-        const double lo = key_->pixelToCoord(reach.left()), hi = key_->pixelToCoord(reach.right());
-        const auto by_key = [](const Mark& m, double k) { return m.key < k; };
-        first = std::size_t(std::lower_bound(marks_.begin(), marks_.end(), std::min(lo, hi), by_key) - marks_.begin());
-        end = std::size_t(std::upper_bound(marks_.begin(), marks_.end(), std::max(lo, hi),
-                                           [](double k, const Mark& m) { return k < m.key; }) - marks_.begin());
-        end = std::max(first, end);
-    }
+    const auto [first, end] = in_reach(v);
     // Texts that would touch one drawn before them are left out: zoomed out, the marks of
     // neighbouring patients thin out instead of printing on each other. The texts drawn are
     // kept in square cells of the reach (a text further out counts in the border cell).
@@ -153,10 +215,18 @@ void TextMarks::draw(QCPPainter* painter) {
     taken_.resize(std::size_t(cells_x) * std::size_t(cells_y));
     for (auto& cell : taken_) cell.clear();
     const auto cell_of = [&](double v, double origin, int count) { return std::clamp(int(std::floor((v - origin) / kCell)), 0, count - 1); };
+    // The pixels wholly inside a text taken: a text over one of them meets that text. Zoomed
+    // out, most texts are turned away here at one look.
+    const int map_w = cells_x * int(kCell), map_h = cells_y * int(kCell);
+    under_.assign(std::size_t(map_w) * std::size_t(map_h), 0);
     const auto take = [&](const QRectF& text) {
         // Texts that only touch may stand; an empty one meets nothing (as QRectF::intersects).
         const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
         if (!(r.left < r.right && r.top < r.bottom)) return true;
+        // The pixel of the text's centre shares some area with the text.
+        const int px = int(std::floor((r.left + r.right) / 2 - cell_left)), py = int(std::floor((r.top + r.bottom) / 2 - cell_top));
+        if (px >= 0 && py >= 0 && px < map_w && py < map_h && under_[std::size_t(py) * std::size_t(map_w) + std::size_t(px)])
+            return false;
         const int x0 = cell_of(r.left, cell_left, cells_x), x1 = cell_of(r.right, cell_left, cells_x);
         const int y0 = cell_of(r.top, cell_top, cells_y), y1 = cell_of(r.bottom, cell_top, cells_y);
         for (int cy = y0; cy <= y1; ++cy)
@@ -165,6 +235,10 @@ void TextMarks::draw(QCPPainter* painter) {
                     if (k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom) return false;
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx) taken_[std::size_t(cy * cells_x + cx)].push_back(r);
+        const int ux0 = std::max(0, int(std::ceil(r.left - cell_left))), ux1 = std::min(map_w, int(std::floor(r.right - cell_left)));
+        const int uy0 = std::max(0, int(std::ceil(r.top - cell_top))), uy1 = std::min(map_h, int(std::floor(r.bottom - cell_top)));
+        for (int uy = uy0; uy < uy1; ++uy)
+            if (ux1 > ux0) std::memset(under_.data() + std::size_t(uy) * std::size_t(map_w) + std::size_t(ux0), 1, std::size_t(ux1 - ux0));
         return true;
     };
     // In key order along a horizontal axis, the pixel column only moves one way: a place is
@@ -210,14 +284,6 @@ void TextMarks::draw(QCPPainter* painter) {
             continue;
         shown_.push_back({corner, glyph_of_mark_[i]});
     }
-    // On screen many marks are painted into one picture; PDF and printing got real text above.
-    PixelCanvas canvas;
-    if (shown_.size() >= PixelCanvas::kWorthFrom && canvas.begin(painter, clip)) {
-        for (const Shown& m : shown_)
-            canvas.blend(glyphs_[std::size_t(m.glyphs)].pixels, canvas.device_x(m.corner.x()), canvas.device_y(m.corner.y()));
-        return;
-    }
-    for (const Shown& m : shown_) painter->drawImage(m.corner, glyphs_[std::size_t(m.glyphs)].picture);
 }
 
 }  // namespace corvane::chart

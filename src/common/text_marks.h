@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <future>
+#include <utility>
 #include <vector>
 
 #include "common/pixel_canvas.h"
@@ -17,6 +19,13 @@ class TextMarks : public QCPLayerable {
 public:
     // Drawn on the given layer, clipped to the axis rect of the key axis.
     TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer = QStringLiteral("main"));
+    ~TextMarks() override;
+
+    // Once the plot is laid out for a redraw (QCustomPlot::afterLayout), starts choosing the
+    // marks to show on another thread, while the shapes below them are drawn; the drawing takes
+    // the choice if the view is still the same. Worth it from this many marks within reach.
+    static std::size_t chosen_aside_from;
+    void prepare();
 
     int style(const QFont& font, const QColor& colour, Qt::Alignment horizontal = Qt::AlignLeft);
     void add(int style, double key, double value, const QString& text);
@@ -38,6 +47,25 @@ protected:
     QRect clipRect() const override;
 
 private:
+    // Where the marks fall in one drawing: the axes' pixel mapping and the plot area.
+    struct View {
+        QRect clip, reach;
+        bool key_horizontal, linear;
+        LinearMap mk, mv;
+        double key_lo, key_hi;  // the keys at the reach's edges
+        qreal dpr;
+        bool same(const View& o) const;
+    };
+    View view_of(qreal dpr) const;
+    std::pair<std::size_t, std::size_t> in_reach(const View& v) const;
+    // The marks to show (shown_); with a painter for vector output, each text is drawn as it is
+    // chosen.
+    void choose(const View& v, QCPPainter* text_painter);
+    // Waits for a choice made on another thread: everything below is its own until then.
+    void settle();
+    std::future<void> pending_;
+    View pending_view_{};
+
     struct Style {
         QFont font;
         QColor colour;
@@ -78,6 +106,7 @@ private:
         double left, top, right, bottom;
     };
     std::vector<std::vector<Box>> taken_;  // the texts of one drawing, by cell of the plot
+    std::vector<quint8> under_;            // the pixels wholly inside them
     qreal cache_dpr_ = 0;
 };
 

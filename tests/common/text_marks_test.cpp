@@ -1,0 +1,71 @@
+// The texts of a crowded chart are chosen on another thread while the shapes below them are
+// drawn: the picture must be the one a choice made within the drawing gives, at every view, on
+// screen and in an export.
+#include "common/text_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <limits>
+
+#include "common/chart_view.h"
+
+namespace corvane::chart {
+namespace {
+
+struct ChosenAsideFrom {
+    std::size_t saved = TextMarks::chosen_aside_from;
+    explicit ChosenAsideFrom(std::size_t n) { TextMarks::chosen_aside_from = n; }
+    ~ChosenAsideFrom() { TextMarks::chosen_aside_from = saved; }
+};
+
+TEST(TextMarks, ChosenAsideTheyLookAsChosenInTheDrawing) {
+    ChosenAsideFrom restore(TextMarks::chosen_aside_from);
+    ChartView view;
+    view.resize(800, 500);
+    view.show();
+    QStringList codes;
+    TextMarks* marks = view.text_marks();
+    QFont f9 = view.font(), f8 = view.font();
+    f9.setPointSize(9);
+    f8.setPointSize(8);
+    const int x_style = marks->style(f9, Qt::red, Qt::AlignLeft), plus_style = marks->style(f8, Qt::red, Qt::AlignRight);
+    for (int i = 0; i < 6000; ++i) {
+        codes << QStringLiteral("P%1").arg(i);
+        for (int k = 0; k < 3; ++k) {
+            const double y = (i * 7919 + k * 104729) % 1000 * 0.5;
+            marks->add(x_style, i, y, QStringLiteral("X"));
+            marks->add(plus_style, i, y - 0.3, QStringLiteral("+%1").arg((i + k) % 90));
+        }
+    }
+    view.set_category_axis(view.x_axis(), codes, 8);
+    view.y_axis()->setRange(-10, 520);
+    view.finish();
+    QApplication::processEvents();
+
+    struct View {
+        const char* what;
+        double x_lo, x_hi, y_lo, y_hi;  // NaN: the full view
+    };
+    const double full = std::numeric_limits<double>::quiet_NaN();
+    for (const View& v : {View{"full view", full, full, full, full}, View{"zoomed in", 2000.5, 2120.2, 100, 180},
+                          View{"panned", -300.7, 5700.1, 40, 560}}) {
+        view.nav_bar()->home();
+        if (!std::isnan(v.x_lo)) {
+            view.x_axis()->setRange(v.x_lo, v.x_hi);
+            view.y_axis()->setRange(v.y_lo, v.y_hi);
+        }
+        TextMarks::chosen_aside_from = 0;
+        view.replot();
+        const QImage aside = view.plot()->grab().toImage();
+        const QImage exported_aside = view.plot()->toPixmap(800, 460).toImage();
+        TextMarks::chosen_aside_from = std::numeric_limits<std::size_t>::max();
+        view.replot();
+        EXPECT_EQ(aside, view.plot()->grab().toImage()) << v.what;
+        EXPECT_EQ(exported_aside, view.plot()->toPixmap(800, 460).toImage()) << v.what;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::chart
