@@ -130,6 +130,12 @@ QVector<QCPCurve*> ChartView::add_segments(const SegmentCurves& segments, QCPAxi
     return segments.attach(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, &hover_, std::move(text));
 }
 
+QVector<QCPCurve*> ChartView::add_segments(SegmentCurves::Prepared prepared, QCPAxis* value_axis,
+                                           std::function<QString(int)> text) {
+    return SegmentCurves::attach(std::move(prepared), plot_->xAxis, value_axis ? value_axis : plot_->yAxis, &hover_,
+                                 std::move(text));
+}
+
 MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                                     const QColor& colour, const QString& name, QCPAxis* value_axis) {
     auto* g = new MarkerGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, shape, size, colour);

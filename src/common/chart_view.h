@@ -63,6 +63,9 @@ public:
     // hover with text(tag).
     QVector<QCPCurve*> add_segments(const SegmentCurves& segments, QCPAxis* value_axis = nullptr,
                                     std::function<QString(int)> text = {});
+    // The same from lines prepared apart (SegmentCurves::prepare).
+    QVector<QCPCurve*> add_segments(SegmentCurves::Prepared prepared, QCPAxis* value_axis = nullptr,
+                                    std::function<QString(int)> text = {});
     // Markers without lines at (x, y); size in pixels.
     MarkerGraph* add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                           const QColor& colour, const QString& name = {}, QCPAxis* value_axis = nullptr);

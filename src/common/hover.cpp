@@ -25,6 +25,21 @@ void HoverIndex::add_segment(int source, double key1, double value1, double key2
     sorted_ = false;
 }
 
+void HoverIndex::add_shapes(std::vector<Shape> shapes, const std::vector<int>& sources, bool sorted_by_key) {
+    for (Shape& shape : shapes) {
+        shape.source = sources[std::size_t(shape.source)];
+        Source& s = sources_[std::size_t(shape.source)];
+        s.max_key_extent = std::max(s.max_key_extent, shape.k2 - shape.k1);
+    }
+    if (shapes_.empty()) {
+        shapes_ = std::move(shapes);
+        sorted_ = sorted_by_key;
+        return;
+    }
+    shapes_.insert(shapes_.end(), shapes.begin(), shapes.end());
+    sorted_ = false;
+}
+
 void HoverIndex::clear() {
     sources_.clear();
     shapes_.clear();

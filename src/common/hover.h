@@ -22,6 +22,14 @@ public:
     // Shapes in the plottable's key and value coordinates, with the tag passed to its TextFn.
     void add_point(int source, double key, double value, int tag);
     void add_segment(int source, double key1, double value1, double key2, double value2, int tag);
+    struct Shape {
+        double k1, v1, k2, v2;  // k1 <= k2
+        int source;
+        int tag;
+    };
+    // Many shapes at once (made on another thread, say): each one's source is an index into
+    // sources. Shapes sorted by k1 into an empty index are taken as they stand.
+    void add_shapes(std::vector<Shape> shapes, const std::vector<int>& sources, bool sorted_by_key);
     void clear();
     std::size_t size() const { return shapes_.size(); }
 
@@ -40,11 +48,6 @@ private:
         QPointer<QCPAbstractPlottable> plottable;
         TextFn text;
         double max_key_extent = 0;
-    };
-    struct Shape {
-        double k1, v1, k2, v2;  // k1 <= k2
-        int source;
-        int tag;
     };
     void sort_if_needed() const;
 

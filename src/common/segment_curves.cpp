@@ -343,10 +343,44 @@ bool SegmentCurves::keys_ascending(const std::vector<std::size_t>& indexes) cons
 
 QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover,
                                          std::function<QString(int)> text) const {
+    return attach(prepare(), key, value, hover, std::move(text));
+}
+
+SegmentCurves::Prepared SegmentCurves::prepare() const {
+    Prepared out;
     // The segments of each style, in the order they were added: one pass over all of them.
     std::vector<std::vector<std::size_t>> by_style(static_cast<std::size_t>(style_count()));
     for (std::size_t i = 0; i < segments_.size(); ++i)
         if (segments_[i].style >= 0 && segments_[i].style < style_count()) by_style[std::size_t(segments_[i].style)].push_back(i);
+    std::vector<int> curve_styles;
+    for (int id = 0; id < style_count(); ++id) {
+        const auto& indexes = by_style[std::size_t(id)];
+        if (indexes.empty()) continue;
+        CurveData d = curve_data(indexes);
+        Prepared::Curve curve;
+        curve.style = styles_[std::size_t(id)];
+        curve.keys_ascending = keys_ascending(indexes);
+        curve.data = QSharedPointer<QCPCurveDataContainer>::create();
+        QVector<QCPCurveData> points(d.t.size());
+        for (qsizetype k = 0; k < d.t.size(); ++k) points[k] = QCPCurveData(d.t[k], d.x[k], d.y[k]);
+        curve.data->set(points, true);
+        const int index = int(out.curves.size());
+        for (const std::size_t i : indexes) {
+            const Segment& s = segments_[i];
+            if (s.tag < 0) continue;
+            if (s.x2 < s.x1) out.hover.push_back({s.x2, s.y2, s.x1, s.y1, index, s.tag});
+            else out.hover.push_back({s.x1, s.y1, s.x2, s.y2, index, s.tag});
+        }
+        out.curves.push_back(std::move(curve));
+        curve_styles.push_back(id);
+    }
+    std::stable_sort(out.hover.begin(), out.hover.end(), [](const HoverIndex::Shape& a, const HoverIndex::Shape& b) { return a.k1 < b.k1; });
+    out.groups = group_upright(curve_styles);
+    return out;
+}
+
+QVector<QCPCurve*> SegmentCurves::attach(Prepared prepared, QCPAxis* key, QCPAxis* value, HoverIndex* hover,
+                                         std::function<QString(int)> text) {
     // Each curve's hover source holds the text function: shared, so that what it captures (a
     // tag per line, a million of them) is not copied once a curve.
     std::function<QString(int)> shared_text;
@@ -355,39 +389,38 @@ QVector<QCPCurve*> SegmentCurves::attach(QCPAxis* key, QCPAxis* value, HoverInde
         shared_text = [held](int tag) { return (*held)(tag); };
     }
     QVector<QCPCurve*> curves;
-    std::vector<int> curve_styles;
-    std::vector<SegmentCurve*> segment_curves;
-    for (int id = 0; id < style_count(); ++id) {
-        const auto& indexes = by_style[std::size_t(id)];
-        CurveData d = curve_data(indexes);
-        if (d.t.isEmpty()) continue;
+    std::vector<SegmentCurve*> made;
+    for (Prepared::Curve& c : prepared.curves) {
         auto* curve = new SegmentCurve(key, value);
-        curve->set_keys_ascending(keys_ascending(indexes));
-        curve->setData(d.t, d.x, d.y, true);
-        curve->setPen(styles_[std::size_t(id)].to_pen());
+        curve->set_keys_ascending(c.keys_ascending);
+        curve->setData(c.data);
+        curve->setPen(c.style.to_pen());
         curve->setBrush(Qt::NoBrush);
         curve->setLineStyle(QCPCurve::lsLine);
         curve->setScatterStyle(QCPScatterStyle::ssNone);
         curve->setAntialiased(false);
         curve->setSelectable(QCP::stNone);
         curves.append(curve);
-        curve_styles.push_back(id);
-        segment_curves.push_back(curve);
-        if (hover && shared_text) {
-            int source = -1;
-            for (const std::size_t i : indexes) {
-                const Segment& s = segments_[i];
-                if (s.tag < 0) continue;
-                if (source < 0) source = hover->add_source(curve, shared_text);
-                hover->add_segment(source, s.x1, s.y1, s.x2, s.y2, s.tag);
-            }
-        }
+        made.push_back(curve);
     }
-    group_upright(curve_styles, segment_curves);
+    if (hover && shared_text && !prepared.hover.empty()) {
+        std::vector<int> sources(made.size(), -1);
+        for (const HoverIndex::Shape& s : prepared.hover)
+            if (sources[std::size_t(s.source)] < 0) sources[std::size_t(s.source)] = 0;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            if (sources[i] == 0) sources[i] = hover->add_source(made[i], shared_text);
+        hover->add_shapes(std::move(prepared.hover), sources, true);
+    }
+    for (const Prepared::Group& g : prepared.groups) {
+        auto group = std::make_shared<UprightColumns>(std::vector<SegmentCurve*>(made.begin() + qsizetype(g.from), made.begin() + qsizetype(g.to)),
+                                                      g.lines);
+        for (std::size_t i = g.from; i < g.to; ++i) made[i]->set_columns(group);
+    }
     return curves;
 }
 
-void SegmentCurves::group_upright(const std::vector<int>& styles, const std::vector<SegmentCurve*>& curves) const {
+std::vector<SegmentCurves::Prepared::Group> SegmentCurves::group_upright(const std::vector<int>& styles) const {
+    std::vector<Prepared::Group> groups;
     const auto thick = [](const LineStyle& s) { return line_thickness(s.width); };
     const auto solid = [](const LineStyle& s) {
         return s.pen == Qt::SolidLine && s.colour.alpha() == 255 && s.cap != Qt::RoundCap;
@@ -415,8 +448,9 @@ void SegmentCurves::group_upright(const std::vector<int>& styles, const std::vec
         if (lines >= UprightColumns::worth_from) {
             for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = int(i - from);
             // Upright lines in key order, or no group.
-            bool upright = true;
+            auto gathered = std::make_shared<UprightColumns::Lines>();
             double last = -std::numeric_limits<double>::infinity();
+            bool upright = true;
             for (const Segment& s : segments_) {
                 if (s.style < 0 || s.style >= style_count() || member_of[std::size_t(s.style)] < 0) continue;
                 if (!(s.x1 == s.x2 && s.x1 >= last)) {
@@ -424,19 +458,14 @@ void SegmentCurves::group_upright(const std::vector<int>& styles, const std::vec
                     break;
                 }
                 last = s.x1;
+                gathered->add(member_of[std::size_t(s.style)], s.x1, s.y1, s.y2);
             }
-            if (upright) {
-                auto group = std::make_shared<UprightColumns>(
-                    std::vector<SegmentCurve*>(curves.begin() + qsizetype(from), curves.begin() + qsizetype(to)));
-                for (const Segment& s : segments_)
-                    if (s.style >= 0 && s.style < style_count() && member_of[std::size_t(s.style)] >= 0)
-                        group->add(member_of[std::size_t(s.style)], s.x1, s.y1, s.y2);
-                for (std::size_t i = from; i < to; ++i) curves[i]->set_columns(group);
-            }
+            if (upright) groups.push_back({from, to, std::move(gathered)});
             for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = -1;
         }
         from = to;
     }
+    return groups;
 }
 
 }  // namespace corvane::chart

@@ -14,10 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/hover.h"
+#include "common/upright_columns.h"
+
 namespace corvane::chart {
 
-class HoverIndex;
-class UprightColumns;
 
 // The whole pixels across that a solid line of this width fills on screen.
 inline int line_thickness(double width) { return std::max(1, int(std::lround(width))); }
@@ -86,12 +87,33 @@ public:
     QVector<QCPCurve*> attach(QCPAxis* key, QCPAxis* value, HoverIndex* hover = nullptr,
                               std::function<QString(int)> text = {}) const;
 
+    // All that attach builds from the lines before it makes the curves: their data, the hover
+    // shapes, the lines painted together. Made without a plot, so on any thread (a load's
+    // worker); attaching it on the window's thread costs little.
+    struct Prepared {
+        struct Curve {
+            LineStyle style;
+            QSharedPointer<QCPCurveDataContainer> data;
+            bool keys_ascending = false;
+        };
+        struct Group {  // curves [from, to) painted together
+            std::size_t from = 0, to = 0;
+            std::shared_ptr<const UprightColumns::Lines> lines;
+        };
+        std::vector<Curve> curves;
+        std::vector<HoverIndex::Shape> hover;  // source: index into curves; sorted by key
+        std::vector<Group> groups;
+    };
+    Prepared prepare() const;
+    static QVector<QCPCurve*> attach(Prepared prepared, QCPAxis* key, QCPAxis* value, HoverIndex* hover = nullptr,
+                                     std::function<QString(int)> text = {});
+
 private:
     // Whether the keys of these lines never decrease in this order (each line's too).
     bool keys_ascending(const std::vector<std::size_t>& indexes) const;
     // Runs of curves of solid upright lines of one width that follow each other, painted
     // together when there are many (UprightColumns).
-    void group_upright(const std::vector<int>& styles, const std::vector<SegmentCurve*>& curves) const;
+    std::vector<Prepared::Group> group_upright(const std::vector<int>& styles) const;
     struct Segment {
         double x1, y1, x2, y2;
         int style;

@@ -20,28 +20,40 @@ int TextMarks::style(const QFont& font, const QColor& colour, Qt::Alignment hori
     return int(styles_.size() - 1);
 }
 
-void TextMarks::add(int style, double key, double value, const QString& text) {
-    settle();
-    auto it = text_ids_.constFind(text);
+void TextMarks::Batch::add(int style, double key, double value, const QString& text) {
+    auto it = text_ids.constFind(text);
     int id;
-    if (it == text_ids_.constEnd()) {
-        id = int(texts_.size());
-        texts_.append(text);
-        text_ids_.insert(text, id);
+    if (it == text_ids.constEnd()) {
+        id = int(texts.size());
+        texts.append(text);
+        text_ids.insert(text, id);
     } else {
         id = it.value();
     }
-    keys_ascending_ = keys_ascending_ && (marks_.empty() || key >= marks_.back().key);
-    marks_.push_back({key, value, style, id});
+    keys_ascending = keys_ascending && (marks.empty() || key >= marks.back().key);
+    marks.push_back({key, value, style, id});
+}
+
+void TextMarks::add(int style, double key, double value, const QString& text) {
+    settle();
+    all_.add(style, key, value, text);
     glyph_of_mark_.push_back(-1);
+}
+
+void TextMarks::add(Batch batch, const std::vector<int>& styles) {
+    settle();
+    if (!all_.marks.empty()) {
+        for (const Mark& m : batch.marks) add(styles[std::size_t(m.style)], m.key, m.value, batch.texts[m.text]);
+        return;
+    }
+    for (Mark& m : batch.marks) m.style = styles[std::size_t(m.style)];
+    glyph_of_mark_.assign(batch.marks.size(), -1);
+    all_ = std::move(batch);
 }
 
 void TextMarks::clear() {
     settle();
-    keys_ascending_ = true;
-    marks_.clear();
-    texts_.clear();
-    text_ids_.clear();
+    all_ = Batch();
     glyph_ids_.clear();
     glyphs_.clear();
     glyph_of_mark_.clear();
@@ -94,14 +106,14 @@ bool TextMarks::first_time(quint64 key) {
 const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
     int& id = glyph_of_mark_[mark];
     if (id >= 0) return glyphs_[std::size_t(id)];
-    const Mark& m = marks_[mark];
+    const Mark& m = all_.marks[mark];
     const qint64 key = (qint64(m.style) << 32) | qint64(m.text);
     if (auto it = glyph_ids_.constFind(key); it != glyph_ids_.constEnd()) {
         id = it.value();
         return glyphs_[std::size_t(id)];
     }
     const Style& s = styles_[std::size_t(m.style)];
-    const QString& text = texts_[m.text];
+    const QString& text = all_.texts[m.text];
     const QFontMetricsF fm(s.font);
     const double w = fm.horizontalAdvance(text);
     QImage picture(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -144,18 +156,18 @@ bool TextMarks::View::same(const View& o) const {
 std::pair<std::size_t, std::size_t> TextMarks::in_reach(const View& v) const {
     // Marks added in key order (patient by patient): only those within reach of the key range
     // are visited.
-    if (!(keys_ascending_ && v.key_horizontal && v.linear)) return {0, marks_.size()};
+    if (!(all_.keys_ascending && v.key_horizontal && v.linear)) return {0, all_.marks.size()};
     const auto by_key = [](const Mark& m, double k) { return m.key < k; };
     const std::size_t first =
-        std::size_t(std::lower_bound(marks_.begin(), marks_.end(), std::min(v.key_lo, v.key_hi), by_key) - marks_.begin());
-    const std::size_t end = std::size_t(std::upper_bound(marks_.begin(), marks_.end(), std::max(v.key_lo, v.key_hi),
-                                                         [](double k, const Mark& m) { return k < m.key; }) - marks_.begin());
+        std::size_t(std::lower_bound(all_.marks.begin(), all_.marks.end(), std::min(v.key_lo, v.key_hi), by_key) - all_.marks.begin());
+    const std::size_t end = std::size_t(std::upper_bound(all_.marks.begin(), all_.marks.end(), std::max(v.key_lo, v.key_hi),
+                                                         [](double k, const Mark& m) { return k < m.key; }) - all_.marks.begin());
     return {first, std::max(first, end)};
 }
 
 void TextMarks::prepare() {
     settle();
-    if (!key_ || !value_ || marks_.empty() || !realVisibility() || !layer() || !layer()->visible()) return;
+    if (!key_ || !value_ || all_.marks.empty() || !realVisibility() || !layer() || !layer()->visible()) return;
     const View v = view_of(mParentPlot->bufferDevicePixelRatio());
     const auto [first, end] = in_reach(v);
     if (!v.linear || end - first < chosen_aside_from) return;
@@ -164,7 +176,7 @@ void TextMarks::prepare() {
 }
 
 void TextMarks::draw(QCPPainter* painter) {
-    if (!key_ || !value_ || marks_.empty()) {
+    if (!key_ || !value_ || all_.marks.empty()) {
         settle();
         return;
     }
@@ -243,10 +255,10 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     };
     // In key order along a horizontal axis, the pixel column only moves one way: a place is
     // looked for among those of its own column.
-    const bool by_column = keys_ascending_ && key_horizontal && linear;
+    const bool by_column = all_.keys_ascending && key_horizontal && linear;
     long column = std::numeric_limits<long>::min();
     for (std::size_t i = first; i < end; ++i) {
-        const Mark& m = marks_[i];
+        const Mark& m = all_.marks[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
         const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
         if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
@@ -265,7 +277,7 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
                 painter->setPen(s.colour);
                 current_style = m.style;
             }
-            const QString& text = texts_[m.text];
+            const QString& text = all_.texts[m.text];
             const QFontMetricsF fm(s.font);
             const double w = fm.horizontalAdvance(text);
             double x = p.x();

@@ -30,7 +30,7 @@ public:
     int style(const QFont& font, const QColor& colour, Qt::Alignment horizontal = Qt::AlignLeft);
     void add(int style, double key, double value, const QString& text);
     void clear();
-    std::size_t size() const { return marks_.size(); }
+    std::size_t size() const { return all_.marks.size(); }
     QCPAxis* value_axis() const { return value_.data(); }
 
     struct Mark {
@@ -38,8 +38,25 @@ public:
         int style;
         int text;  // index into texts()
     };
-    const std::vector<Mark>& marks() const { return marks_; }
-    const QStringList& texts() const { return texts_; }
+    const std::vector<Mark>& marks() const { return all_.marks; }
+    const QStringList& texts() const { return all_.texts; }
+
+    // Marks gathered apart (on a load's worker, say) with style numbers of their own, added in
+    // one step.
+    class Batch {
+    public:
+        void add(int style, double key, double value, const QString& text);
+        std::size_t size() const { return marks.size(); }
+
+    private:
+        friend class TextMarks;
+        std::vector<Mark> marks;
+        QStringList texts;
+        QHash<QString, int> text_ids;
+        bool keys_ascending = true;  // every mark added at a key no smaller than the one before
+    };
+    // The batch's style s becomes styles[s].
+    void add(Batch batch, const std::vector<int>& styles);
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override;
@@ -90,10 +107,7 @@ private:
     quint32 stamp_ = 0;
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
-    std::vector<Mark> marks_;
-    bool keys_ascending_ = true;  // every mark added at a key no smaller than the one before
-    QStringList texts_;
-    QHash<QString, int> text_ids_;
+    Batch all_;
     QHash<qint64, int> glyph_ids_;  // (style, text) -> index in glyphs_
     std::vector<Glyphs> glyphs_;
     std::vector<int> glyph_of_mark_;  // index in glyphs_ of each mark, -1 until first drawn

@@ -42,21 +42,21 @@ inline void raise(quint8* to, int n, quint8 mark) {
 
 }  // namespace
 
-UprightColumns::UprightColumns(std::vector<SegmentCurve*> members) {
-    for (SegmentCurve* c : members) members_.emplace_back(c);
-    painted_.assign(members_.size(), false);
-    first_.push_back(0);
+void UprightColumns::Lines::add(int m, double key, double line_lo, double line_hi) {
+    if (keys.empty() || key != keys.back()) {
+        keys.push_back(key);
+        first.push_back(first.back());
+    }
+    ++first.back();
+    lo.push_back(line_lo);
+    hi.push_back(line_hi);
+    member.push_back(quint8(m));
 }
 
-void UprightColumns::add(int member, double key, double lo, double hi) {
-    if (keys_.empty() || key != keys_.back()) {
-        keys_.push_back(key);
-        first_.push_back(first_.back());
-    }
-    ++first_.back();
-    lo_.push_back(lo);
-    hi_.push_back(hi);
-    member_.push_back(quint8(member));
+UprightColumns::UprightColumns(std::vector<SegmentCurve*> members, std::shared_ptr<const Lines> lines)
+    : lines_(std::move(lines)) {
+    for (SegmentCurve* c : members) members_.emplace_back(c);
+    painted_.assign(members_.size(), false);
 }
 
 bool UprightColumns::paintable(std::size_t m, const SegmentCurve* leader, QCPPainter* painter) const {
@@ -91,16 +91,21 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
     QCPAxis* key = leader->keyAxis();
     QCPAxis* value = leader->valueAxis();
     if (!key || !value || !key->axisRect() || key->orientation() != Qt::Horizontal || key->scaleType() != QCPAxis::stLinear ||
-        value->scaleType() != QCPAxis::stLinear || keys_.empty())
+        value->scaleType() != QCPAxis::stLinear || !lines_ || lines_->keys.empty())
         return false;
     const QPen pen = leader->pen();
     const int thick = thickness(pen);
     const double cap = pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0;
+    const std::vector<double>& keys = lines_->keys;
+    const std::vector<quint32>& first = lines_->first;
+    const std::vector<double>& lo = lines_->lo;
+    const std::vector<double>& hi = lines_->hi;
+    const std::vector<quint8>& line_member = lines_->member;
     // The lines of the keys in range, with a margin of the line's width, as each curve takes them.
     const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(thick + 8.0));
-    const std::size_t k0 = std::size_t(std::lower_bound(keys_.begin(), keys_.end(), key->range().lower - margin) - keys_.begin());
-    const std::size_t k1 = std::size_t(std::upper_bound(keys_.begin(), keys_.end(), key->range().upper + margin) - keys_.begin());
-    if (k1 <= k0 || first_[k1] - first_[k0] < worth_from) return false;
+    const std::size_t k0 = std::size_t(std::lower_bound(keys.begin(), keys.end(), key->range().lower - margin) - keys.begin());
+    const std::size_t k1 = std::size_t(std::upper_bound(keys.begin(), keys.end(), key->range().upper + margin) - keys.begin());
+    if (k1 <= k0 || first[k1] - first[k0] < worth_from) return false;
 
     const QRect area = key->axisRect()->rect() & value->axisRect()->rect();
     PixelCanvas canvas;
@@ -117,14 +122,14 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
     for (std::size_t m = 0; m < members_.size(); ++m)
         if (members_[m] && members_[m]->realVisibility()) marks[m] = quint8(m + 1);
     for (std::size_t k = k0; k < k1; ++k) {
-        const double x = mk(keys_[k]);
+        const double x = mk(keys[k]);
         if (x < clip.left() || x > clip.right()) continue;
         const int c = canvas.device_x(round_px(x - thick / 2.0)) + thick - 1;
         if (c < 0 || c >= int(columns)) continue;
         quint8* column = owner + std::size_t(c) * std::size_t(h);
-        for (quint32 i = first_[k]; i < first_[k + 1]; ++i) {
-            const quint8 mark = marks[member_[i]];
-            const double a = mv(lo_[i]), b = mv(hi_[i]);
+        for (quint32 i = first[k]; i < first[k + 1]; ++i) {
+            const quint8 mark = marks[line_member[i]];
+            const double a = mv(lo[i]), b = mv(hi[i]);
             const double low = std::min(a, b), high = std::max(a, b);
             if (high < clip.top() || low > clip.bottom()) continue;
             const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));

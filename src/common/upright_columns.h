@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 namespace corvane::chart {
@@ -20,11 +21,18 @@ public:
     // Below this many lines in view, each curve draws its own rectangles faster.
     static std::size_t worth_from;
 
+    // The lines of a group, in non-decreasing key order: may be gathered on any thread.
+    struct Lines {
+        std::vector<double> keys{};         // distinct keys, ascending
+        std::vector<quint32> first{0};      // first line of each key; one more at the end
+        std::vector<double> lo{}, hi{};     // the lines' ends
+        std::vector<quint8> member{};       // the lines' curves
+        // A line of member m from (key, lo) to (key, hi).
+        void add(int m, double key, double line_lo, double line_hi);
+    };
     // The curves in their drawing order, which must follow each other on one layer: solid lines
-    // of one width, each from (key, lo) to (key, hi).
-    explicit UprightColumns(std::vector<SegmentCurve*> members);
-    // A line of member m; lines must come in non-decreasing key order.
-    void add(int member, double key, double lo, double hi);
+    // of one width.
+    UprightColumns(std::vector<SegmentCurve*> members, std::shared_ptr<const Lines> lines);
 
     // Called by each member as it is drawn: whether the group has painted this member's lines,
     // so that it draws nothing itself. The first member that is shown paints all those that can
@@ -37,10 +45,7 @@ private:
     bool paint(QCPPainter* painter, const SegmentCurve* leader);
 
     std::vector<QPointer<SegmentCurve>> members_;
-    std::vector<double> keys_;      // distinct keys, ascending
-    std::vector<quint32> first_;    // first line of each key; one more at the end
-    std::vector<double> lo_, hi_;   // the lines' ends
-    std::vector<quint8> member_;    // the lines' curves
+    std::shared_ptr<const Lines> lines_;
     std::vector<bool> painted_;     // by member, in the last painting
     std::vector<quint8> owner_;     // one painting's top member + 1 per column and row
     std::vector<quint32> column_;   // one column's pixels

@@ -126,6 +126,27 @@ TEST(CurvaApp, LoadDrawsOnePatientPerTickAndKeepsDataOnError) {
     EXPECT_EQ(w.app.enrollment(), e);
 }
 
+TEST(CurvaApp, TheChartWorkedOutOnTheLoadsWorkerLooksAsOneDrawnInPlace) {
+    ScopedDialogs d;
+    CurvaWindow w;
+    w.app.load_file_from_path(w.workbook);
+    const Enrollment* e = w.app.enrollment();
+    ASSERT_NE(e, nullptr);
+    chart::ChartView* c = w.app.chart();
+    QApplication::processEvents();
+    const QImage from_worker = c->plot()->grab().toImage();
+    const std::size_t hover_shapes = c->hover().size();
+    std::size_t intervals = 0;
+    for (const Patient& p : e->patients)
+        if (p.dmin) intervals += p.segments.size();
+    EXPECT_EQ(hover_shapes, intervals);
+
+    draw_enrollment(*c, e, w.app.threshold(), std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(from_worker, c->plot()->grab().toImage());
+    EXPECT_EQ(c->hover().size(), hover_shapes);
+}
+
 TEST(CurvaApp, ThresholdPromptRedrawsTheMarks) {
     ScopedDialogs d;
     CurvaWindow w;

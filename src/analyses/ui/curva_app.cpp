@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <utility>
 
 #include "analyses/enrollment_figure.h"
 #include "analyses/ttd_model.h"
@@ -105,10 +106,19 @@ void CurvaApp::load_file() {
 
 void CurvaApp::load_file_from_path(const QString& path) {
     std::shared_ptr<const Enrollment> loaded;
+    std::optional<EnrollmentGeometry> geometry;
     try {
-        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] { return load_enrollment(path.toStdString()); });
+        // The chart's lines and marks are worked out on the worker too: at 80,000 patients that
+        // is a second the window would otherwise stand frozen after the load.
+        const int threshold = threshold_;
+        auto read = run_with_progress_result(window(), QStringLiteral("Caricamento file"), [&] {
+            auto e = std::make_shared<const Enrollment>(load_enrollment(path.toStdString()));
+            EnrollmentGeometry g = enrollment_geometry(*e, threshold);
+            return std::make_pair(std::move(e), std::move(g));
+        });
         if (!read) return;  // cancelled: the chart keeps what it had
-        loaded = std::make_shared<const Enrollment>(std::move(*read));
+        loaded = std::move(read->first);
+        geometry = std::move(read->second);
     } catch (const std::exception& e) {
         dialogs().error(window(), QStringLiteral("Errore"), QStringLiteral("Errore lettura file: ") + QString::fromUtf8(e.what()));
         return;
@@ -116,13 +126,21 @@ void CurvaApp::load_file_from_path(const QString& path) {
     enrollment_ = std::move(loaded);
     status_label_->setText(QStringLiteral("File caricato:\n") + QFileInfo(path).fileName());
     highlight_idx_.reset();
-    draw_plot();
+    draw_plot(std::move(geometry));
 }
 
-void CurvaApp::draw_plot() {
+void CurvaApp::draw_plot(std::optional<EnrollmentGeometry> geometry) {
     if (enrollment_ && enrollment_->rows.row_count() > 0)
         projection_label_->setText(QString::fromStdString(corvane::projection_label(*enrollment_, threshold_)));
-    parts_ = draw_enrollment(*chart_, enrollment_.get(), threshold_, highlight_idx_);
+    if (!geometry && enrollment_ && !enrollment_->patients.empty()) {
+        // A new threshold: the marks again, off the window's thread as after a load.
+        const auto e = enrollment_;
+        const int threshold = threshold_;
+        geometry = run_with_progress_result(window(), QStringLiteral("Preparazione del grafico"),
+                                            [&] { return enrollment_geometry(*e, threshold); });
+    }
+    parts_ = geometry ? draw_enrollment(*chart_, enrollment_.get(), std::move(*geometry), highlight_idx_)
+                      : draw_enrollment(*chart_, enrollment_.get(), threshold_, highlight_idx_);
     chart_as_drawn_ = true;
 }
 

@@ -27,7 +27,8 @@ public:
     void load_file_from_path(const QString& path) override;
 
     void load_file();
-    void draw_plot();
+    // Draws the chart from scratch; without a geometry it is worked out first.
+    void draw_plot(std::optional<EnrollmentGeometry> geometry = std::nullopt);
     void set_threshold();
     void search_code();
     void export_html_interactive();

@@ -27,29 +27,13 @@ QString segment_hover_text(const Patient& p, const Segment& s) {
              QString::fromStdString(format_iso_date(s.end)));
 }
 
-EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
-                                std::optional<std::size_t> highlight) {
-    EnrollmentChart parts;
-    view.clear();
-    if (!e || e->patients.empty()) {
-        view.finish();
-        return parts;
-    }
-    QCustomPlot* plot = view.plot();
-    const auto& patients = e->patients;
-    const double bottom = double(e->min_dos) - 5 * kDay;
-    const double top = double(e->max_dos) + 5 * kDay;
-
-    // Axes: dates rising upwards on the left, one category per patient below.
-    QStringList codes;
-    for (const auto& p : patients) codes << QString::fromStdString(p.code_text);
-    view.set_category_axis(view.x_axis(), codes, 8, -90);
-    view.set_date_axis(view.y_axis(), {6, 0}, '-');
-    view.y_axis()->setRange(bottom, top);
-    view.y_axis()->grid()->setLayer("grid");
-    view.set_axis_title(view.y_axis(), QStringLiteral("Date (dos)"), 10, Qt::black);
-
-    view.add_text_box(QStringLiteral("Soglia applicata: %1 gg").arg(threshold), {0.8, 0.02}, 10, Qt::white, 0.6);
+EnrollmentGeometry enrollment_geometry(const Enrollment& e, int threshold) {
+    EnrollmentGeometry g;
+    g.threshold = threshold;
+    const auto& patients = e.patients;
+    if (patients.empty()) return g;
+    const double bottom = double(e.min_dos) - 5 * kDay;
+    for (const auto& p : patients) g.codes << QString::fromStdString(p.code_text);
 
     // Lead-in lines and dispensing intervals; interval tags index `tagged` for the hover text.
     chart::SegmentCurves segments;
@@ -57,10 +41,7 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
     lead_colour.setAlphaF(0.5f);
     const int lead = segments.style({lead_colour, 0.7, Qt::DashLine});
     std::vector<int> colour_style(SPREAD_PALETTE.size(), -1);
-    std::vector<std::pair<std::size_t, std::size_t>> tagged;
-    chart::TextMarks* marks = view.text_marks(view.y_axis());
-    const int x_style = marks->style(sized_font(view.font(), 9), Qt::red, Qt::AlignLeft);
-    const int plus_style = marks->style(sized_font(view.font(), 8), Qt::red, Qt::AlignRight);
+    auto tagged = std::make_shared<std::vector<std::pair<std::size_t, std::size_t>>>();
     for (std::size_t i = 0; i < patients.size(); ++i) {
         const Patient& p = patients[i];
         if (!p.dmin) continue;
@@ -70,30 +51,65 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
             const Segment& s = p.segments[j];
             int& style = colour_style[s.color];
             if (style < 0) style = segments.style({palette_colour(s.color), 2});
-            segments.add(style, x, double(s.start), x, double(s.end), int(tagged.size()));
-            tagged.emplace_back(i, j);
+            segments.add(style, x, double(s.start), x, double(s.end), int(tagged->size()));
+            tagged->emplace_back(i, j);
             if (s.days > threshold) {
-                marks->add(x_style, x, double(s.end) + 0.5 * kDay, QStringLiteral("X"));
-                marks->add(plus_style, x, double(s.end) + 0.2 * kDay, QStringLiteral("+%1").arg(s.days - threshold));
+                g.marks.add(0, x, double(s.end) + 0.5 * kDay, QStringLiteral("X"));
+                g.marks.add(1, x, double(s.end) + 0.2 * kDay, QStringLiteral("+%1").arg(s.days - threshold));
             }
         }
     }
-    view.add_segments(segments, view.y_axis(), [e, tagged](int tag) {
-        const auto [i, j] = tagged[std::size_t(tag)];
+    g.lines = segments.prepare();
+    g.tagged = std::move(tagged);
+
+    // Last dispensings, the enrollment curve and the observed spans.
+    for (std::size_t i = 0; i < patients.size(); ++i) {
+        const Patient& p = patients[i];
+        g.xs << double(i);
+        g.first << (p.dmin ? double(*p.dmin) : kNaN);
+        g.last << (p.dmax ? double(*p.dmax) : kNaN);
+        g.spans << (p.diff_days ? double(*p.diff_days) : kNaN);
+    }
+    return g;
+}
+
+EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
+                                std::optional<std::size_t> highlight) {
+    if (!e || e->patients.empty()) return draw_enrollment(view, e, EnrollmentGeometry{}, highlight);
+    return draw_enrollment(view, e, enrollment_geometry(*e, threshold), highlight);
+}
+
+EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, EnrollmentGeometry g,
+                                std::optional<std::size_t> highlight) {
+    EnrollmentChart parts;
+    view.clear();
+    if (!e || e->patients.empty()) {
+        view.finish();
+        return parts;
+    }
+    const double bottom = double(e->min_dos) - 5 * kDay;
+    const double top = double(e->max_dos) + 5 * kDay;
+
+    // Axes: dates rising upwards on the left, one category per patient below.
+    view.set_category_axis(view.x_axis(), g.codes, 8, -90);
+    view.set_date_axis(view.y_axis(), {6, 0}, '-');
+    view.y_axis()->setRange(bottom, top);
+    view.y_axis()->grid()->setLayer("grid");
+    view.set_axis_title(view.y_axis(), QStringLiteral("Date (dos)"), 10, Qt::black);
+
+    view.add_text_box(QStringLiteral("Soglia applicata: %1 gg").arg(g.threshold), {0.8, 0.02}, 10, Qt::white, 0.6);
+
+    chart::TextMarks* marks = view.text_marks(view.y_axis());
+    const int x_style = marks->style(sized_font(view.font(), 9), Qt::red, Qt::AlignLeft);
+    const int plus_style = marks->style(sized_font(view.font(), 8), Qt::red, Qt::AlignRight);
+    marks->add(std::move(g.marks), {x_style, plus_style});
+    view.add_segments(std::move(g.lines), view.y_axis(), [e, tagged = g.tagged](int tag) {
+        const auto [i, j] = (*tagged)[std::size_t(tag)];
         return segment_hover_text(e->patients[i], e->patients[i].segments[j]);
     });
 
-    // Last dispensings, the enrollment curve and the observed spans.
-    QVector<double> xs, first, last, spans;
-    for (std::size_t i = 0; i < patients.size(); ++i) {
-        const Patient& p = patients[i];
-        xs << double(i);
-        first << (p.dmin ? double(*p.dmin) : kNaN);
-        last << (p.dmax ? double(*p.dmax) : kNaN);
-        spans << (p.diff_days ? double(*p.diff_days) : kNaN);
-    }
-    view.add_markers(xs, last, chart::MarkerShape::TriangleDown, 8, QColor(0xff, 0xa5, 0x00));
-    QCPGraph* curve = view.add_line(xs, first, QPen(Qt::black, 1.5), QStringLiteral("Curva arruolamento"));
+    view.add_markers(g.xs, g.last, chart::MarkerShape::TriangleDown, 8, QColor(0xff, 0xa5, 0x00));
+    QCPGraph* curve = view.add_line(g.xs, g.first, QPen(Qt::black, 1.5), QStringLiteral("Curva arruolamento"));
     parts.left_legend = view.add_legend({curve}, Qt::AlignLeft | Qt::AlignTop, 9);
 
     view.show_right_axis(true);
@@ -105,7 +121,7 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
     right->setSubTickPen(QPen(green));
     QColor dash_colour = green;
     dash_colour.setAlphaF(0.6f);
-    QCPGraph* deltas = view.add_markers(xs, spans, chart::MarkerShape::HorizontalDash, 10, dash_colour,
+    QCPGraph* deltas = view.add_markers(g.xs, g.spans, chart::MarkerShape::HorizontalDash, 10, dash_colour,
                                         QStringLiteral("Delta dmax-dmin"), right);
     bool found = false;
     const QCPRange span_range = deltas->getValueRange(found);
@@ -115,14 +131,13 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int
     }
     parts.right_legend = view.add_legend({deltas}, Qt::AlignRight | Qt::AlignTop, 9);
 
-    if (highlight && *highlight < patients.size()) {
+    if (highlight && *highlight < e->patients.size()) {
         try {
             view.set_highlight(int(*highlight), kHighlightLabelPt);
         } catch (...) {
             // the chart stands without the highlight
         }
     }
-    (void)plot;
     view.finish();
     return parts;
 }

@@ -5,10 +5,15 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "analyses/enrollment_model.h"
 #include "common/chart_view.h"
+#include "common/segment_curves.h"
+#include "common/text_marks.h"
 
 namespace corvane {
 
@@ -17,8 +22,24 @@ struct EnrollmentChart {
     QPointer<QCPLegend> right_legend;  // the span axis's legend (upper right)
 };
 
+// What the chart is made of, worked out from the enrollment alone: the lines, the marks, the
+// points and the codes. Made on any thread (the load's worker), so that drawing it on the
+// window's thread takes little.
+struct EnrollmentGeometry {
+    int threshold = 0;
+    chart::SegmentCurves::Prepared lines;
+    std::shared_ptr<const std::vector<std::pair<std::size_t, std::size_t>>> tagged;  // hover tag -> (patient, interval)
+    chart::TextMarks::Batch marks;  // style 0: the red "X"; 1: the "+n" beside it
+    QVector<double> xs, first, last, spans;
+    QStringList codes;
+};
+EnrollmentGeometry enrollment_geometry(const Enrollment& e, int threshold);
+
 // Clears the view and draws from scratch; without data the view is left empty.
 EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
+                                std::optional<std::size_t> highlight);
+// The same from a geometry made for e.
+EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, EnrollmentGeometry geometry,
                                 std::optional<std::size_t> highlight);
 
 // Moves the highlight on a chart that draw_enrollment drew, without building it again: the same
