@@ -37,7 +37,6 @@ void TextMarks::Batch::add(int style, double key, double value, const QString& t
 void TextMarks::add(int style, double key, double value, const QString& text) {
     settle();
     all_.add(style, key, value, text);
-    glyph_of_mark_.push_back(-1);
 }
 
 void TextMarks::add(Batch batch, const std::vector<int>& styles) {
@@ -47,16 +46,14 @@ void TextMarks::add(Batch batch, const std::vector<int>& styles) {
         return;
     }
     for (Mark& m : batch.marks) m.style = styles[std::size_t(m.style)];
-    glyph_of_mark_.assign(batch.marks.size(), -1);
     all_ = std::move(batch);
 }
 
 void TextMarks::clear() {
     settle();
     all_ = Batch();
-    glyph_ids_.clear();
+    glyph_table_.clear();
     glyphs_.clear();
-    glyph_of_mark_.clear();
 }
 
 void TextMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const {
@@ -103,32 +100,36 @@ bool TextMarks::first_time(quint64 key) {
     return true;
 }
 
-const TextMarks::Glyphs& TextMarks::glyphs(std::size_t mark, qreal dpr) {
-    int& id = glyph_of_mark_[mark];
-    if (id >= 0) return glyphs_[std::size_t(id)];
-    const Mark& m = all_.marks[mark];
-    const qint64 key = (qint64(m.style) << 32) | qint64(m.text);
-    if (auto it = glyph_ids_.constFind(key); it != glyph_ids_.constEnd()) {
-        id = it.value();
-        return glyphs_[std::size_t(id)];
-    }
+int TextMarks::glyphs(const Mark& m, qreal dpr) {
+    if (std::size_t(m.style) >= glyph_table_.size()) glyph_table_.resize(std::size_t(m.style) + 1);
+    std::vector<int>& of_style = glyph_table_[std::size_t(m.style)];
+    if (std::size_t(m.text) >= of_style.size()) of_style.resize(std::size_t(all_.texts.size()), -1);
+    int& id = of_style[std::size_t(m.text)];
+    if (id >= 0) return id;
     const Style& s = styles_[std::size_t(m.style)];
-    const QString& text = all_.texts[m.text];
     const QFontMetricsF fm(s.font);
-    const double w = fm.horizontalAdvance(text);
-    QImage picture(QSize(int(std::ceil(w)) + 2, int(std::ceil(fm.height())) + 2) * dpr, QImage::Format_ARGB32_Premultiplied);
+    id = int(glyphs_.size());
+    // The height the picture will have, in logical pixels, less its border.
+    const double height = qRound((std::ceil(fm.height()) + 2) * dpr) / dpr - 2;
+    glyphs_.push_back({QImage(), Sprite(), fm.horizontalAdvance(all_.texts[m.text]), height, m.style, m.text});
+    return id;
+}
+
+void TextMarks::draw_picture(Glyphs& g, qreal dpr) const {
+    if (!g.picture.isNull()) return;
+    const Style& s = styles_[std::size_t(g.style)];
+    const QFontMetricsF fm(s.font);
+    QImage picture(QSize(int(std::ceil(g.width)) + 2, int(std::ceil(fm.height())) + 2) * dpr, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     {
         QPainter sp(&picture);
         sp.setFont(s.font);
         sp.setPen(s.colour);
-        sp.drawText(QPointF(1, 1 + fm.ascent()), text);
+        sp.drawText(QPointF(1, 1 + fm.ascent()), all_.texts[g.text]);
     }
-    id = int(glyphs_.size());
-    glyph_ids_.insert(key, id);
-    glyphs_.push_back({picture, Sprite(picture), w});
-    return glyphs_.back();
+    g.pixels = Sprite(picture);
+    g.picture = std::move(picture);
 }
 
 TextMarks::~TextMarks() { settle(); }
@@ -206,9 +207,8 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     QCPPainter* painter = text_painter;
     const qreal dpr = v.dpr;
     if (dpr != cache_dpr_) {
-        glyph_ids_.clear();
+        glyph_table_.clear();
         glyphs_.clear();
-        std::fill(glyph_of_mark_.begin(), glyph_of_mark_.end(), -1);
         cache_dpr_ = dpr;
     }
     const LinearMap& mk = v.mk;
@@ -231,14 +231,18 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     // out, most texts are turned away here at one look.
     const int map_w = cells_x * int(kCell), map_h = cells_y * int(kCell);
     under_.assign(std::size_t(map_w) * std::size_t(map_h), 0);
+    // Whether the text surely meets one taken: the pixel of its centre, which shares some area
+    // with it, lies wholly inside one.
+    const auto blocked = [&](const QRectF& text) {
+        const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
+        if (!(r.left < r.right && r.top < r.bottom)) return false;
+        const int px = int(std::floor((r.left + r.right) / 2 - cell_left)), py = int(std::floor((r.top + r.bottom) / 2 - cell_top));
+        return px >= 0 && py >= 0 && px < map_w && py < map_h && under_[std::size_t(py) * std::size_t(map_w) + std::size_t(px)];
+    };
     const auto take = [&](const QRectF& text) {
         // Texts that only touch may stand; an empty one meets nothing (as QRectF::intersects).
         const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
         if (!(r.left < r.right && r.top < r.bottom)) return true;
-        // The pixel of the text's centre shares some area with the text.
-        const int px = int(std::floor((r.left + r.right) / 2 - cell_left)), py = int(std::floor((r.top + r.bottom) / 2 - cell_top));
-        if (px >= 0 && py >= 0 && px < map_w && py < map_h && under_[std::size_t(py) * std::size_t(map_w) + std::size_t(px)])
-            return false;
         const int x0 = cell_of(r.left, cell_left, cells_x), x1 = cell_of(r.right, cell_left, cells_x);
         const int y0 = cell_of(r.top, cell_top, cells_y), y1 = cell_of(r.bottom, cell_top, cells_y);
         for (int cy = y0; cy <= y1; ++cy)
@@ -269,32 +273,36 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
         }
         const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(round_px(p.y()))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
-        if (!first_time(where)) continue;
         const Style& s = styles_[std::size_t(m.style)];
-        if (vector) {
-            if (m.style != current_style) {
-                painter->setFont(s.font);
-                painter->setPen(s.colour);
-                current_style = m.style;
-            }
-            const QString& text = all_.texts[m.text];
-            const QFontMetricsF fm(s.font);
-            const double w = fm.horizontalAdvance(text);
-            double x = p.x();
-            if (s.align & Qt::AlignRight) x -= w;
-            else if (s.align & Qt::AlignHCenter) x -= w / 2;
-            if (!take(QRectF(x, p.y() - s.ascent, w, fm.height()))) continue;
-            painter->drawText(QPointF(x, p.y()), text);
+        if (!vector) {
+            const int id = glyphs(m, dpr);
+            const Glyphs& g = glyphs_[std::size_t(id)];
+            double x = p.x() - 1;
+            if (s.align & Qt::AlignRight) x -= g.width;
+            else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
+            const QPointF corner(round_px(x), round_px(p.y() - s.ascent - 1));
+            const QRectF text(corner + QPointF(1, 1), QSizeF(g.width, g.height));
+            // Zoomed out, most texts fall on one already taken: turned away before anything else.
+            if (blocked(text) || !first_time(where) || !take(text)) continue;
+            draw_picture(glyphs_[std::size_t(id)], dpr);
+            shown_.push_back({corner, id});
             continue;
         }
-        const Glyphs& g = glyphs(i, dpr);
-        double x = p.x() - 1;
-        if (s.align & Qt::AlignRight) x -= g.width;
-        else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
-        const QPointF corner(round_px(x), round_px(p.y() - s.ascent - 1));
-        if (!take(QRectF(corner + QPointF(1, 1), QSizeF(g.width, g.picture.height() / g.picture.devicePixelRatio() - 2))))
-            continue;
-        shown_.push_back({corner, glyph_of_mark_[i]});
+        // PDF and printing: real text, drawn as it is chosen.
+        if (!first_time(where)) continue;
+        if (m.style != current_style) {
+            painter->setFont(s.font);
+            painter->setPen(s.colour);
+            current_style = m.style;
+        }
+        const QString& text = all_.texts[m.text];
+        const QFontMetricsF fm(s.font);
+        const double w = fm.horizontalAdvance(text);
+        double x = p.x();
+        if (s.align & Qt::AlignRight) x -= w;
+        else if (s.align & Qt::AlignHCenter) x -= w / 2;
+        if (!take(QRectF(x, p.y() - s.ascent, w, fm.height()))) continue;
+        painter->drawText(QPointF(x, p.y()), text);
     }
 }
 

@@ -90,11 +90,15 @@ private:
         double ascent;
     };
     struct Glyphs {
-        QImage picture;  // the text drawn once, copied for every mark on screen
+        QImage picture;  // the text drawn once, copied for every mark on screen; drawn when first shown
         Sprite pixels;   // its visible pixels
         double width;
+        double height;  // the picture's, less a pixel on each side
+        int style, text;
     };
-    const Glyphs& glyphs(std::size_t mark, qreal dpr);
+    void draw_picture(Glyphs& g, qreal dpr) const;
+    // The index in glyphs_ of a mark's picture, drawn the first time it is asked for.
+    int glyphs(const Mark& m, qreal dpr);
     // The places drawn on (position, style and text of a mark) in one group of marks, as an open
     // hash table whose slots count as free unless stamped with the group's number. A group is a
     // whole drawing, or one pixel column when marks come in key order along a horizontal axis:
@@ -108,9 +112,8 @@ private:
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
     Batch all_;
-    QHash<qint64, int> glyph_ids_;  // (style, text) -> index in glyphs_
+    std::vector<std::vector<int>> glyph_table_;  // [style][text] -> index in glyphs_, -1 until drawn
     std::vector<Glyphs> glyphs_;
-    std::vector<int> glyph_of_mark_;  // index in glyphs_ of each mark, -1 until first drawn
     struct Shown {
         QPointF corner;  // top-left of the text's picture
         int glyphs;  // index in glyphs_
