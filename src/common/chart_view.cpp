@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::chart {
@@ -139,7 +140,7 @@ QVector<QCPCurve*> ChartView::add_segments(SegmentCurves::Prepared prepared, QCP
 MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                                     const QColor& colour, const QString& name, QCPAxis* value_axis) {
     auto* g = new MarkerGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, shape, size, colour);
-    g->setData(x, y);
+    g->setData(x, y, std::is_sorted(x.begin(), x.end()));  // one point per patient, in order: nothing to sort
     g->setName(name);
     g->setSelectable(QCP::stNone);
     return g;
@@ -148,7 +149,7 @@ MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<doub
 QCPGraph* ChartView::add_line(const QVector<double>& x, const QVector<double>& y, const QPen& pen, const QString& name,
                               QCPAxis* value_axis) {
     auto* g = plot_->addGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis);
-    g->setData(x, y);
+    g->setData(x, y, std::is_sorted(x.begin(), x.end()));
     g->setLineStyle(QCPGraph::lsLine);
     g->setPen(pen);
     g->setName(name);
