@@ -8,7 +8,6 @@
 namespace corvane::chart {
 
 std::size_t TextMarks::chosen_aside_from = 20000;
-bool TextMarks::rows_at_a_look = true;
 
 TextMarks::TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer)
     : QCPLayerable(key->parentPlot(), layer), key_(key), value_(value) {}
@@ -225,7 +224,6 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     constexpr double kCell = 16;
     const int cells_x = reach.width() / int(kCell) + 3, cells_y = reach.height() / int(kCell) + 3;
     const double cell_left = reach.left() - kCell, cell_top = reach.top() - kCell;
-    const int cell_top_i = reach.top() - int(kCell);
     taken_.resize(std::size_t(cells_x) * std::size_t(cells_y));
     for (auto& cell : taken_) cell.clear();
     const auto cell_of = [&](double v, double origin, int count) { return std::clamp(int(std::floor((v - origin) / kCell)), 0, count - 1); };
@@ -259,50 +257,10 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
             if (ux1 > ux0) std::memset(under_.data() + std::size_t(uy) * std::size_t(map_w) + std::size_t(ux0), 1, std::size_t(ux1 - ux0));
         return true;
     };
-    // The box take() tests for a text.
-    const auto box_of = [](const QRectF& text) {
-        return Box{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
-    };
-    const auto meet = [](const Box& k, const Box& r) { return k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom; };
-    // In one pixel column, the texts of one size at one left edge differ only in their row: for
-    // each such kind, the rows where a text would meet one taken are found once and kept up to
-    // date, so that each text is answered with one look (the same answer as take()'s).
-    const auto text_at = [](int corner_x, int corner_y, double width, double height) {
-        return QRectF(QPointF(corner_x, corner_y) + QPointF(1, 1), QSizeF(width, height));
-    };
-    const auto mark_rows = [&](RowBlock& b, const Box& k) {
-        const Box first = box_of(text_at(b.corner_x, cell_top_i, b.width, b.height));
-        if (!(first.left < k.right && k.left < first.right)) return;
-        // Rows whose text could reach k, give or take one; each tested as take() would.
-        const int from = std::max(0, int(std::floor(k.top - b.height - 2)) - cell_top_i);
-        const int to = std::min(int(b.rows.size()) - 1, int(std::ceil(k.bottom)) - cell_top_i);
-        for (int row = from; row <= to; ++row)
-            if (!b.rows[std::size_t(row)] && meet(k, box_of(text_at(b.corner_x, row + cell_top_i, b.width, b.height))))
-                b.rows[std::size_t(row)] = 1;
-    };
-    const auto row_block = [&](int corner_x, double width, double height) -> RowBlock& {
-        for (std::size_t b = 0; b < row_blocks_used_; ++b) {
-            RowBlock& r = row_blocks_[b];
-            if (r.corner_x == corner_x && r.width == width && r.height == height) return r;
-        }
-        if (row_blocks_used_ == row_blocks_.size()) row_blocks_.emplace_back();
-        RowBlock& r = row_blocks_[row_blocks_used_++];
-        r.corner_x = corner_x;
-        r.width = width;
-        r.height = height;
-        r.rows.assign(std::size_t(map_h), 0);
-        const Box strip = box_of(text_at(corner_x, cell_top_i, width, height));
-        const int x0 = cell_of(strip.left, cell_left, cells_x), x1 = cell_of(strip.right, cell_left, cells_x);
-        for (int cy = 0; cy < cells_y; ++cy)
-            for (int cx = x0; cx <= x1; ++cx)
-                for (const Box& k : taken_[std::size_t(cy * cells_x + cx)]) mark_rows(r, k);
-        return r;
-    };
     // In key order along a horizontal axis, the pixel column only moves one way: a place is
     // looked for among those of its own column.
     const bool by_column = all_.keys_ascending && key_horizontal && linear;
     long column = std::numeric_limits<long>::min();
-    row_blocks_used_ = 0;
     for (std::size_t i = first; i < end; ++i) {
         const Mark& m = all_.marks[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
@@ -312,7 +270,6 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
         if (by_column && at_x != column) {
             column = at_x;
             start_group();
-            row_blocks_used_ = 0;
         }
         // Marks of one text at one rounded place count as one, whether it is shown or not.
         const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(round_px(p.y()))) << 32) |
@@ -326,17 +283,8 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
             else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
             const QPointF corner(round_px(x), round_px(p.y() - s.ascent - 1));
             const QRectF text(corner + QPointF(1, 1), QSizeF(g.width, g.height));
-            const int row = int(corner.y()) - cell_top_i;
-            const Box r = box_of(text);
-            if (rows_at_a_look && by_column && row >= 0 && row < map_h && r.left < r.right && r.top < r.bottom) {
-                RowBlock& b = row_block(int(corner.x()), g.width, g.height);
-                if (!first_time(where) || b.rows[std::size_t(row)] || !take(text)) continue;
-            } else if (!first_time(where) || blocked(text) || !take(text)) {
-                // Zoomed out, most texts fall on one already taken: turned away at one look.
-                continue;
-            }
-            if (r.left < r.right && r.top < r.bottom)
-                for (std::size_t k = 0; k < row_blocks_used_; ++k) mark_rows(row_blocks_[k], r);
+            // Zoomed out, most texts fall on one already taken: turned away at one look.
+            if (!first_time(where) || blocked(text) || !take(text)) continue;
             draw_picture(glyphs_[std::size_t(id)], dpr);
             shown_.push_back({corner, id});
             continue;

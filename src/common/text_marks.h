@@ -25,9 +25,6 @@ public:
     // marks to show on another thread, while the shapes below them are drawn; the drawing takes
     // the choice if the view is still the same. Worth it from this many marks within reach.
     static std::size_t chosen_aside_from;
-    // Whether texts of one column are answered by rows kept per kind (the quick way; off, each
-    // is tested against the texts taken near it).
-    static bool rows_at_a_look;
     void prepare();
 
     int style(const QFont& font, const QColor& colour, Qt::Alignment horizontal = Qt::AlignLeft);
@@ -127,13 +124,6 @@ private:
     };
     std::vector<std::vector<Box>> taken_;  // the texts of one drawing, by cell of the plot
     std::vector<quint8> under_;            // the pixels wholly inside them
-    struct RowBlock {                      // one kind of text in one pixel column
-        int corner_x = 0;
-        double width = 0, height = 0;
-        std::vector<quint8> rows;          // by top row (from the cells' top): meets a text taken
-    };
-    std::vector<RowBlock> row_blocks_;
-    std::size_t row_blocks_used_ = 0;
     qreal cache_dpr_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // The texts of a crowded chart are chosen on another thread while the shapes below them are
-// drawn, most of them turned away by rows kept per kind of text: the picture must be the one a
-// choice made within the drawing, text by text, gives, at every view, on screen and in an export.
+// drawn: the picture must be the one a choice made within the drawing gives, at every view, on
+// screen and in an export.
 #include "common/text_marks.h"
 
 #include <gtest/gtest.h>
@@ -64,11 +64,6 @@ TEST(TextMarks, ChosenAsideTheyLookAsChosenInTheDrawing) {
         view.replot();
         EXPECT_EQ(aside, view.plot()->grab().toImage()) << v.what;
         EXPECT_EQ(exported_aside, view.plot()->toPixmap(800, 460).toImage()) << v.what;
-        // Each text tested against its neighbours: the same texts as by the rows kept per kind.
-        TextMarks::rows_at_a_look = false;
-        view.replot();
-        EXPECT_EQ(aside, view.plot()->grab().toImage()) << v.what << ", every text tested";
-        TextMarks::rows_at_a_look = true;
     }
 }
 
