@@ -2,16 +2,21 @@
 // zooming, changing the highlight and answering hover. Target: pan, zoom, highlight and the
 // full-view replot within 33 ms (30 frames a second). A new highlight redraws only the grid and
 // the axes (ChartView::show_highlight), as the curve window's search does at the full view.
-//   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats]
+// With a folder, it also saves the full view drawn the quick way (full_view.png) and drawn
+// curve by curve and text by text within the drawing (full_view_plain.png), for image_diff.
+//   QT_QPA_PLATFORM=offscreen build/bench/chart_bench [patients] [repeats] [folder]
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "timing.h"
+#include "common/text_marks.h"
+#include "common/upright_columns.h"
 #include "enrollment_demo.h"
 
 namespace {
@@ -97,6 +102,20 @@ int main(int argc, char** argv) {
     without("axes and tick labels", [&](bool on) { plot->layer("axes")->setVisible(on); });
     without("grid", [&](bool on) { plot->layer("grid")->setVisible(on); });
 
+    if (argc > 3) {
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        view.nav_bar()->home();
+        redraw();
+        plot->grab().save(folder + "/full_view.png");
+        const std::size_t columns = corvane::chart::UprightColumns::worth_from, aside = corvane::chart::TextMarks::chosen_aside_from;
+        corvane::chart::UprightColumns::worth_from = std::numeric_limits<std::size_t>::max();
+        corvane::chart::TextMarks::chosen_aside_from = std::numeric_limits<std::size_t>::max();
+        redraw();
+        plot->grab().save(folder + "/full_view_plain.png");
+        corvane::chart::UprightColumns::worth_from = columns;
+        corvane::chart::TextMarks::chosen_aside_from = aside;
+        std::printf("  full view saved in %s (full_view.png, full_view_plain.png)\n", argv[3]);
+    }
     const QRect area = plot->axisRect()->rect();
     report("hover query (nearest segment)", time_it(repeats * 20, [&](int r) {
         const QPointF p(area.left() + (r * 37) % area.width(), area.top() + (r * 53) % area.height());
