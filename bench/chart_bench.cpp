@@ -74,11 +74,13 @@ int main(int argc, char** argv) {
     // The curve window draws a grid line at every labelled patient: the highlight's own tick moves
     // one, and the whole plot is drawn again (nothing is built again).
     view.x_axis()->grid()->setVisible(true);
+    view.finish();  // as the window's chart is finished, with its grid on
     report("highlight, grid on the patients", time_it(repeats, [&](int r) {
         view.show_highlight((r * 991) % n);
         plot->repaint();
     }));
     view.x_axis()->grid()->setVisible(false);
+    view.finish();
     // What each part costs: the full-view replot with that part hidden.
     view.nav_bar()->home();
     const double full = time_it(repeats, [&](int) { redraw(); }).median;
