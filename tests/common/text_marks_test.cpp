@@ -10,18 +10,13 @@
 #include <limits>
 
 #include "common/chart_view.h"
+#include "support/scoped_setting.h"
 
 namespace corvane::chart {
 namespace {
 
-struct ChosenAsideFrom {
-    std::size_t saved = TextMarks::chosen_aside_from;
-    explicit ChosenAsideFrom(std::size_t n) { TextMarks::chosen_aside_from = n; }
-    ~ChosenAsideFrom() { TextMarks::chosen_aside_from = saved; }
-};
-
 TEST(TextMarks, ChosenAsideTheyLookAsChosenInTheDrawing) {
-    ChosenAsideFrom restore(TextMarks::chosen_aside_from);
+    test::ScopedSetting<std::size_t> restore(TextMarks::chosen_aside_from, TextMarks::chosen_aside_from);
     ChartView view;
     view.resize(800, 500);
     view.show();

@@ -11,15 +11,10 @@
 
 #include "common/chart_view.h"
 #include "common/segment_curves.h"
+#include "support/scoped_setting.h"
 
 namespace corvane::chart {
 namespace {
-
-struct WorthFrom {
-    std::size_t saved = UprightColumns::worth_from;
-    explicit WorthFrom(std::size_t n) { UprightColumns::worth_from = n; }
-    ~WorthFrom() { UprightColumns::worth_from = saved; }
-};
 
 // Patients side by side, each a chain of lines in colours taken in turn; a grey dashed lead-in
 // below, as the enrollment chart has.
@@ -70,7 +65,7 @@ TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
         {"one curve hidden", full, full, full, full, 3},
     };
     for (const double width : {2 * 4 / 3.0, 1.0}) {
-        WorthFrom always(0);
+        test::ScopedSetting<std::size_t> always(UprightColumns::worth_from, 0);
         Chained c(2500, width);
         for (const View& v : views) {
             c.view.nav_bar()->home();
@@ -90,7 +85,7 @@ TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
 }
 
 TEST(UprightColumns, LeaveTheDrawingToEachCurveWhenOneCannotBePainted) {
-    WorthFrom always(0);
+    test::ScopedSetting<std::size_t> always(UprightColumns::worth_from, 0);
     Chained c(800);
     // A translucent curve in the middle: drawn over what comes before it, under what comes after.
     QPen pen = c.curves[2]->pen();
