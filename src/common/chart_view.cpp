@@ -136,10 +136,25 @@ QVector<QCPCurve*> ChartView::add_segments(SegmentCurves::Prepared prepared, QCP
                                  std::move(text));
 }
 
+QSharedPointer<QCPGraphDataContainer> graph_points(const QVector<double>& x, const QVector<double>& y) {
+    auto points = QSharedPointer<QCPGraphDataContainer>::create();
+    const qsizetype n = std::min(x.size(), y.size());
+    QVector<QCPGraphData> data(n);
+    for (qsizetype i = 0; i < n; ++i) data[i] = QCPGraphData(x[i], y[i]);
+    // One point per patient, in order: nothing to sort.
+    points->set(data, std::is_sorted(x.begin(), x.begin() + n));
+    return points;
+}
+
 MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                                     const QColor& colour, const QString& name, QCPAxis* value_axis) {
+    return add_markers(graph_points(x, y), shape, size, colour, name, value_axis);
+}
+
+MarkerGraph* ChartView::add_markers(QSharedPointer<QCPGraphDataContainer> points, MarkerShape shape, double size,
+                                    const QColor& colour, const QString& name, QCPAxis* value_axis) {
     auto* g = new MarkerGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis, shape, size, colour);
-    g->setData(x, y, std::is_sorted(x.begin(), x.end()));  // one point per patient, in order: nothing to sort
+    g->setData(std::move(points));
     g->setName(name);
     g->setSelectable(QCP::stNone);
     return g;
@@ -147,8 +162,13 @@ MarkerGraph* ChartView::add_markers(const QVector<double>& x, const QVector<doub
 
 QCPGraph* ChartView::add_line(const QVector<double>& x, const QVector<double>& y, const QPen& pen, const QString& name,
                               QCPAxis* value_axis) {
+    return add_line(graph_points(x, y), pen, name, value_axis);
+}
+
+QCPGraph* ChartView::add_line(QSharedPointer<QCPGraphDataContainer> points, const QPen& pen, const QString& name,
+                              QCPAxis* value_axis) {
     auto* g = plot_->addGraph(plot_->xAxis, value_axis ? value_axis : plot_->yAxis);
-    g->setData(x, y, std::is_sorted(x.begin(), x.end()));
+    g->setData(std::move(points));
     g->setLineStyle(QCPGraph::lsLine);
     g->setPen(pen);
     g->setName(name);

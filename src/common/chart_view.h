@@ -32,6 +32,9 @@ struct ChartTheme {
     static ChartTheme dark() { return {QColor(0x26, 0x26, 0x26), QColor(0xe0, 0xe0, 0xe0), QColor(0x55, 0x55, 0x55)}; }
 };
 
+// The points of a graph, in key order: made without a plot, so on any thread (a load's worker).
+QSharedPointer<QCPGraphDataContainer> graph_points(const QVector<double>& x, const QVector<double>& y);
+
 class ChartView : public QWidget {
     Q_OBJECT
 public:
@@ -69,8 +72,12 @@ public:
     // Markers without lines at (x, y); size in pixels.
     MarkerGraph* add_markers(const QVector<double>& x, const QVector<double>& y, MarkerShape shape, double size,
                           const QColor& colour, const QString& name = {}, QCPAxis* value_axis = nullptr);
+    MarkerGraph* add_markers(QSharedPointer<QCPGraphDataContainer> points, MarkerShape shape, double size,
+                             const QColor& colour, const QString& name = {}, QCPAxis* value_axis = nullptr);
     // A polyline through (x, y) (NaN leaves a gap), optionally with markers.
     QCPGraph* add_line(const QVector<double>& x, const QVector<double>& y, const QPen& pen, const QString& name = {},
+                       QCPAxis* value_axis = nullptr);
+    QCPGraph* add_line(QSharedPointer<QCPGraphDataContainer> points, const QPen& pen, const QString& name = {},
                        QCPAxis* value_axis = nullptr);
     // A rounded box with text at a position given as shares of the plot area measured from its
     // lower-left corner (0.8, 0.02: near the bottom, four fifths to the right); align says which

@@ -63,13 +63,17 @@ EnrollmentGeometry enrollment_geometry(const Enrollment& e, int threshold) {
     g.tagged = std::move(tagged);
 
     // Last dispensings, the enrollment curve and the observed spans.
+    QVector<double> xs, first, last, spans;
     for (std::size_t i = 0; i < patients.size(); ++i) {
         const Patient& p = patients[i];
-        g.xs << double(i);
-        g.first << (p.dmin ? double(*p.dmin) : kNaN);
-        g.last << (p.dmax ? double(*p.dmax) : kNaN);
-        g.spans << (p.diff_days ? double(*p.diff_days) : kNaN);
+        xs << double(i);
+        first << (p.dmin ? double(*p.dmin) : kNaN);
+        last << (p.dmax ? double(*p.dmax) : kNaN);
+        spans << (p.diff_days ? double(*p.diff_days) : kNaN);
     }
+    g.last = chart::graph_points(xs, last);
+    g.first = chart::graph_points(xs, first);
+    g.spans = chart::graph_points(xs, spans);
     return g;
 }
 
@@ -108,8 +112,8 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, Enr
         return segment_hover_text(e->patients[i], e->patients[i].segments[j]);
     });
 
-    view.add_markers(g.xs, g.last, chart::MarkerShape::TriangleDown, 8, QColor(0xff, 0xa5, 0x00));
-    QCPGraph* curve = view.add_line(g.xs, g.first, QPen(Qt::black, 1.5), QStringLiteral("Curva arruolamento"));
+    view.add_markers(g.last, chart::MarkerShape::TriangleDown, 8, QColor(0xff, 0xa5, 0x00));
+    QCPGraph* curve = view.add_line(g.first, QPen(Qt::black, 1.5), QStringLiteral("Curva arruolamento"));
     parts.left_legend = view.add_legend({curve}, Qt::AlignLeft | Qt::AlignTop, 9);
 
     view.show_right_axis(true);
@@ -121,7 +125,7 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, Enr
     right->setSubTickPen(QPen(green));
     QColor dash_colour = green;
     dash_colour.setAlphaF(0.6f);
-    QCPGraph* deltas = view.add_markers(g.xs, g.spans, chart::MarkerShape::HorizontalDash, 10, dash_colour,
+    QCPGraph* deltas = view.add_markers(g.spans, chart::MarkerShape::HorizontalDash, 10, dash_colour,
                                         QStringLiteral("Delta dmax-dmin"), right);
     bool found = false;
     const QCPRange span_range = deltas->getValueRange(found);

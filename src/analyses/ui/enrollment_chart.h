@@ -30,7 +30,8 @@ struct EnrollmentGeometry {
     chart::SegmentCurves::Prepared lines;
     std::shared_ptr<const std::vector<std::pair<std::size_t, std::size_t>>> tagged;  // hover tag -> (patient, interval)
     chart::TextMarks::Batch marks;  // style 0: the red "X"; 1: the "+n" beside it
-    QVector<double> xs, first, last, spans;
+    // One point per patient: the last dispensing, the first (the curve), the observed span.
+    QSharedPointer<QCPGraphDataContainer> last, first, spans;
     QStringList codes;
 };
 EnrollmentGeometry enrollment_geometry(const Enrollment& e, int threshold);
