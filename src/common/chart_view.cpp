@@ -141,7 +141,7 @@ QSharedPointer<QCPGraphDataContainer> graph_points(const QVector<double>& x, con
     const qsizetype n = std::min(x.size(), y.size());
     QVector<QCPGraphData> data(n);
     for (qsizetype i = 0; i < n; ++i) data[i] = QCPGraphData(x[i], y[i]);
-    // One point per patient, in order: nothing to sort.
+    // Points already in key order (one per patient) are not sorted again.
     points->set(data, std::is_sorted(x.begin(), x.begin() + n));
     return points;
 }
@@ -312,8 +312,7 @@ std::optional<int> ChartView::highlight() const {
 
 void ChartView::finish() {
     // A grid line follows the highlighted category: the grid in a picture of its own, so that a
-    // new highlight redraws it without the data. Otherwise one picture fewer (a timeline of
-    // 20,000 patients redraws 20 ms sooner).
+    // new highlight redraws it without the data. Otherwise one picture fewer to fill and copy.
     plot_->layer(kGridLayer)->setMode(plot_->xAxis->grid()->visible() ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
     plot_->replot();  // lays the axis rect out, so the ranges below are those shown
     nav_->set_home();

@@ -303,30 +303,30 @@ SegmentCurves::CurveData SegmentCurves::curve_data(int style) const {
     return curve_data(of_style);
 }
 
-SegmentCurves::CurveData SegmentCurves::curve_data(const std::vector<std::size_t>& indexes) const {
+QVector<QCPCurveData> SegmentCurves::curve_points(const std::vector<std::size_t>& indexes) const {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    CurveData d;
-    const qsizetype n = qsizetype(indexes.size());
-    if (n == 0) return d;
-    const qsizetype points = 3 * n - 1;
-    d.t.reserve(points);
-    d.x.reserve(points);
-    d.y.reserve(points);
-    bool first = true;
+    QVector<QCPCurveData> points;
+    if (indexes.empty()) return points;
+    points.reserve(3 * qsizetype(indexes.size()) - 1);
     for (const std::size_t i : indexes) {
         const Segment& s = segments_[i];
-        if (!first) {
-            d.t.append(double(d.t.size()));
-            d.x.append(nan);
-            d.y.append(nan);
-        }
-        first = false;
-        d.t.append(double(d.t.size()));
-        d.x.append(s.x1);
-        d.y.append(s.y1);
-        d.t.append(double(d.t.size()));
-        d.x.append(s.x2);
-        d.y.append(s.y2);
+        if (!points.isEmpty()) points.append(QCPCurveData(double(points.size()), nan, nan));
+        points.append(QCPCurveData(double(points.size()), s.x1, s.y1));
+        points.append(QCPCurveData(double(points.size()), s.x2, s.y2));
+    }
+    return points;
+}
+
+SegmentCurves::CurveData SegmentCurves::curve_data(const std::vector<std::size_t>& indexes) const {
+    CurveData d;
+    const QVector<QCPCurveData> points = curve_points(indexes);
+    d.t.reserve(points.size());
+    d.x.reserve(points.size());
+    d.y.reserve(points.size());
+    for (const QCPCurveData& p : points) {
+        d.t.append(p.t);
+        d.x.append(p.key);
+        d.y.append(p.value);
     }
     return d;
 }
@@ -356,14 +356,11 @@ SegmentCurves::Prepared SegmentCurves::prepare() const {
     for (int id = 0; id < style_count(); ++id) {
         const auto& indexes = by_style[std::size_t(id)];
         if (indexes.empty()) continue;
-        CurveData d = curve_data(indexes);
         Prepared::Curve curve;
         curve.style = styles_[std::size_t(id)];
         curve.keys_ascending = keys_ascending(indexes);
         curve.data = QSharedPointer<QCPCurveDataContainer>::create();
-        QVector<QCPCurveData> points(d.t.size());
-        for (qsizetype k = 0; k < d.t.size(); ++k) points[k] = QCPCurveData(d.t[k], d.x[k], d.y[k]);
-        curve.data->set(points, true);
+        curve.data->set(curve_points(indexes), true);
         const int index = int(out.curves.size());
         for (const std::size_t i : indexes) {
             const Segment& s = segments_[i];
@@ -404,11 +401,12 @@ QVector<QCPCurve*> SegmentCurves::attach(Prepared prepared, QCPAxis* key, QCPAxi
         made.push_back(curve);
     }
     if (hover && shared_text && !prepared.hover.empty()) {
+        // A hover source for each curve with lines that answer.
+        std::vector<bool> answers(made.size(), false);
+        for (const HoverIndex::Shape& s : prepared.hover) answers[std::size_t(s.source)] = true;
         std::vector<int> sources(made.size(), -1);
-        for (const HoverIndex::Shape& s : prepared.hover)
-            if (sources[std::size_t(s.source)] < 0) sources[std::size_t(s.source)] = 0;
         for (std::size_t i = 0; i < made.size(); ++i)
-            if (sources[i] == 0) sources[i] = hover->add_source(made[i], shared_text);
+            if (answers[i]) sources[i] = hover->add_source(made[i], shared_text);
         hover->add_shapes(std::move(prepared.hover), sources, true);
     }
     for (const Prepared::Group& g : prepared.groups) {

@@ -19,7 +19,6 @@
 
 namespace corvane::chart {
 
-
 // The whole pixels across that a solid line of this width fills on screen.
 inline int line_thickness(double width) { return std::max(1, int(std::lround(width))); }
 
@@ -109,6 +108,8 @@ public:
                                      std::function<QString(int)> text = {});
 
 private:
+    // The points of the given segments' curve (see CurveData).
+    QVector<QCPCurveData> curve_points(const std::vector<std::size_t>& indexes) const;
     // Whether the keys of these lines never decrease in this order (each line's too).
     bool keys_ascending(const std::vector<std::size_t>& indexes) const;
     // Runs of curves of solid upright lines of one width that follow each other, painted

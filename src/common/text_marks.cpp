@@ -226,7 +226,11 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     const double cell_left = reach.left() - kCell, cell_top = reach.top() - kCell;
     taken_.resize(std::size_t(cells_x) * std::size_t(cells_y));
     for (auto& cell : taken_) cell.clear();
-    const auto cell_of = [&](double v, double origin, int count) { return std::clamp(int(std::floor((v - origin) / kCell)), 0, count - 1); };
+    const auto cell_of = [&](double at, double origin, int count) { return std::clamp(int(std::floor((at - origin) / kCell)), 0, count - 1); };
+    // A text's box, as tested against the others: texts that only touch may stand.
+    const auto box_of = [](const QRectF& text) {
+        return Box{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
+    };
     // The pixels wholly inside a text taken: a text over one of them meets that text. Zoomed
     // out, most texts are turned away here at one look.
     const int map_w = cells_x * int(kCell), map_h = cells_y * int(kCell);
@@ -234,14 +238,14 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     // Whether the text surely meets one taken: the pixel of its centre, which shares some area
     // with it, lies wholly inside one.
     const auto blocked = [&](const QRectF& text) {
-        const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
+        const Box r = box_of(text);
         if (!(r.left < r.right && r.top < r.bottom)) return false;
         const int px = int(std::floor((r.left + r.right) / 2 - cell_left)), py = int(std::floor((r.top + r.bottom) / 2 - cell_top));
         return px >= 0 && py >= 0 && px < map_w && py < map_h && under_[std::size_t(py) * std::size_t(map_w) + std::size_t(px)];
     };
     const auto take = [&](const QRectF& text) {
-        // Texts that only touch may stand; an empty one meets nothing (as QRectF::intersects).
-        const Box r{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
+        // An empty text meets nothing (as QRectF::intersects).
+        const Box r = box_of(text);
         if (!(r.left < r.right && r.top < r.bottom)) return true;
         const int x0 = cell_of(r.left, cell_left, cells_x), x1 = cell_of(r.right, cell_left, cells_x);
         const int y0 = cell_of(r.top, cell_top, cells_y), y1 = cell_of(r.bottom, cell_top, cells_y);

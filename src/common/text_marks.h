@@ -97,7 +97,8 @@ private:
         int style, text;
     };
     void draw_picture(Glyphs& g, qreal dpr) const;
-    // The index in glyphs_ of a mark's picture, drawn the first time it is asked for.
+    // The index in glyphs_ of a mark's text and style, measured the first time it is asked for
+    // (its picture is drawn when it is first shown: draw_picture).
     int glyphs(const Mark& m, qreal dpr);
     // The places drawn on (position, style and text of a mark) in one group of marks, as an open
     // hash table whose slots count as free unless stamped with the group's number. A group is a

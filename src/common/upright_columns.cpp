@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -129,11 +128,12 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
         quint8* column = owner + std::size_t(c) * std::size_t(h);
         for (quint32 i = first[k]; i < first[k + 1]; ++i) {
             const quint8 mark = marks[line_member[i]];
+            if (!mark) continue;
             const double a = mv(lo[i]), b = mv(hi[i]);
             const double low = std::min(a, b), high = std::max(a, b);
             if (high < clip.top() || low > clip.bottom()) continue;
             const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
-            if (y1 <= y0 || !mark) continue;
+            if (y1 <= y0) continue;
             const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
             if (r1 > r0) raise(column + r0, r1 - r0, mark);
         }

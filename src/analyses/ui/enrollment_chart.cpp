@@ -79,8 +79,7 @@ EnrollmentGeometry enrollment_geometry(const Enrollment& e, int threshold) {
 
 EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, int threshold,
                                 std::optional<std::size_t> highlight) {
-    if (!e || e->patients.empty()) return draw_enrollment(view, e, EnrollmentGeometry{}, highlight);
-    return draw_enrollment(view, e, enrollment_geometry(*e, threshold), highlight);
+    return draw_enrollment(view, e, e ? enrollment_geometry(*e, threshold) : EnrollmentGeometry{}, highlight);
 }
 
 EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, EnrollmentGeometry g,
