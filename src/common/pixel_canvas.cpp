@@ -51,6 +51,61 @@ inline void over_span(const quint32* src, quint32* dst, int n) {
 
 }  // namespace
 
+void fill_over(quint32* dst, int n, quint32 colour) {
+    if ((colour >> 24) == 255) {
+        std::fill(dst, dst + n, colour);
+        return;
+    }
+    if (colour == 0) return;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i s = _mm_set1_epi32(int(colour));
+    const __m128i rest = _mm_set1_epi16(short(255 - (colour >> 24)));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = over(colour, dst[i]);
+}
+
+void fill_over_rect(quint32* first, qsizetype stride, int rows, int width, quint32 colour) {
+#if defined(__SSE2__)
+    if (width <= 8 && (colour >> 24) != 255) {
+        // Narrow (an upright line): one or two vectors a row, pixels past the width kept.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+        const __m128i s = _mm_set1_epi32(int(colour));
+        const __m128i rest = _mm_set1_epi16(short(255 - (colour >> 24)));
+        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        const __m128i keep0 = _mm_cmplt_epi32(lanes, _mm_set1_epi32(width));
+        const __m128i keep1 = _mm_cmplt_epi32(lanes, _mm_set1_epi32(width - 4));
+        const auto blend4 = [&](__m128i d) {
+            __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest);
+            __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest);
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+            return _mm_add_epi8(_mm_packus_epi16(lo, hi), s);
+        };
+        for (int r = 0; r < rows; ++r, first += stride) {
+            auto* at = reinterpret_cast<__m128i*>(first);
+            const __m128i d0 = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep0, blend4(d0)), _mm_andnot_si128(keep0, d0)));
+            if (width > 4) {
+                const __m128i d1 = _mm_loadu_si128(at + 1);
+                _mm_storeu_si128(at + 1, _mm_or_si128(_mm_and_si128(keep1, blend4(d1)), _mm_andnot_si128(keep1, d1)));
+            }
+        }
+        return;
+    }
+#endif
+    for (int r = 0; r < rows; ++r, first += stride) fill_over(first, width, colour);
+}
+
 Sprite::Sprite(const QImage& picture) {
     const QImage img = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     width_ = img.width();

@@ -39,6 +39,14 @@ inline quint32 premultiplied_over(quint32 src, quint32 dst) {
     return src + (rb | ag);
 }
 
+// dst[i] = colour over dst[i] for n pixels: what QPainter leaves where it fills with a solid
+// translucent colour (premultiplied ARGB).
+void fill_over(quint32* dst, int n, quint32 colour);
+// The same over a rectangle of rows pixels by width pixels, each row stride pixels after the one
+// before. The 8 pixels from the start of each row must be readable and writable (those past the
+// width come back as they were): the rectangle stands 8 pixels or more from the picture's end.
+void fill_over_rect(quint32* first, qsizetype stride, int rows, int width, quint32 colour);
+
 // A small picture kept as its visible pixels only (premultiplied ARGB), in device pixels.
 class Sprite {
 public:

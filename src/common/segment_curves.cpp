@@ -419,25 +419,19 @@ QVector<QCPCurve*> SegmentCurves::attach(Prepared prepared, QCPAxis* key, QCPAxi
 
 std::vector<SegmentCurves::Prepared::Group> SegmentCurves::group_upright(const std::vector<int>& styles) const {
     std::vector<Prepared::Group> groups;
-    const auto thick = [](const LineStyle& s) { return line_thickness(s.width); };
-    const auto solid = [](const LineStyle& s) {
-        return s.pen == Qt::SolidLine && s.colour.alpha() == 255 && s.cap != Qt::RoundCap;
-    };
+    // Which way a group is painted is settled at each drawing (by then a curve may have another
+    // colour, width or end): any solid lines may be grouped.
+    const auto solid = [](const LineStyle& s) { return s.pen == Qt::SolidLine; };
     std::vector<int> member_of(std::size_t(style_count()), -1);
     std::vector<std::size_t> counts(std::size_t(style_count()), 0);
     for (const Segment& s : segments_)
         if (s.style >= 0 && s.style < style_count()) ++counts[std::size_t(s.style)];
     for (std::size_t from = 0; from < styles.size();) {
-        const LineStyle& first = styles_[std::size_t(styles[from])];
         std::size_t to = from;
         std::size_t lines = 0;
-        if (solid(first)) {
-            while (to < styles.size() && to - from < 254) {
-                const LineStyle& s = styles_[std::size_t(styles[to])];
-                if (!solid(s) || thick(s) != thick(first) || s.cap != first.cap) break;
-                lines += counts[std::size_t(styles[to])];
-                ++to;
-            }
+        while (to < styles.size() && to - from < 254 && solid(styles_[std::size_t(styles[to])])) {
+            lines += counts[std::size_t(styles[to])];
+            ++to;
         }
         if (to == from) {
             ++from;
@@ -445,20 +439,31 @@ std::vector<SegmentCurves::Prepared::Group> SegmentCurves::group_upright(const s
         }
         if (lines >= UprightColumns::worth_from) {
             for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = int(i - from);
-            // Upright lines in key order, or no group.
-            auto gathered = std::make_shared<UprightColumns::Lines>();
-            double last = -std::numeric_limits<double>::infinity();
-            bool upright = true;
-            for (const Segment& s : segments_) {
+            // Upright lines only, or no group; gathered in key order.
+            std::vector<std::size_t> upright;
+            upright.reserve(lines);
+            bool ascending = true;
+            for (std::size_t i = 0; i < segments_.size(); ++i) {
+                const Segment& s = segments_[i];
                 if (s.style < 0 || s.style >= style_count() || member_of[std::size_t(s.style)] < 0) continue;
-                if (!(s.x1 == s.x2 && s.x1 >= last)) {
-                    upright = false;
+                if (s.x1 != s.x2) {
+                    upright.clear();
                     break;
                 }
-                last = s.x1;
-                gathered->add(member_of[std::size_t(s.style)], s.x1, s.y1, s.y2);
+                if (!upright.empty() && s.x1 < segments_[upright.back()].x1) ascending = false;
+                upright.push_back(i);
             }
-            if (upright) groups.push_back({from, to, std::move(gathered)});
+            if (!ascending)
+                std::stable_sort(upright.begin(), upright.end(), [this](std::size_t a, std::size_t b) { return segments_[a].x1 < segments_[b].x1; });
+            if (!upright.empty()) {
+                auto gathered = std::make_shared<UprightColumns::Lines>();
+                for (const std::size_t i : upright) {
+                    const Segment& s = segments_[i];
+                    gathered->add(member_of[std::size_t(s.style)], s.x1, s.y1, s.y2);
+                }
+                gathered->finish(to - from);
+                groups.push_back({from, to, std::move(gathered)});
+            }
             for (std::size_t i = from; i < to; ++i) member_of[std::size_t(styles[i])] = -1;
         }
         from = to;

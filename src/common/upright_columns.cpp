@@ -1,7 +1,10 @@
 #include "common/upright_columns.h"
 
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,20 +55,42 @@ void UprightColumns::Lines::add(int m, double key, double line_lo, double line_h
     member.push_back(quint8(m));
 }
 
+void UprightColumns::Lines::finish(std::size_t members) {
+    member_first.assign(members + 1, 0);
+    for (const quint8 m : member) ++member_first[std::size_t(m) + 1];
+    for (std::size_t m = 0; m < members; ++m) member_first[m + 1] += member_first[m];
+    by_member.resize(member.size());
+    member_key.resize(member.size());
+    std::vector<quint32> next(member_first.begin(), member_first.end() - 1);
+    for (std::size_t k = 0; k + 1 < first.size(); ++k)
+        for (quint32 i = first[k]; i < first[k + 1]; ++i) {
+            const quint32 at = next[member[i]]++;
+            by_member[at] = i;
+            member_key[at] = keys[k];
+        }
+}
+
 UprightColumns::UprightColumns(std::vector<SegmentCurve*> members, std::shared_ptr<const Lines> lines)
     : lines_(std::move(lines)) {
     for (SegmentCurve* c : members) members_.emplace_back(c);
     painted_.assign(members_.size(), false);
 }
 
-bool UprightColumns::paintable(std::size_t m, const SegmentCurve* leader, QCPPainter* painter) const {
-    const SegmentCurve* c = members_[m].data();
-    if (!c || c->layer() != leader->layer() || c->keyAxis() != leader->keyAxis() || c->valueAxis() != leader->valueAxis())
-        return false;
-    const QPen pen = c->pen(), lead = leader->pen();
-    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
-           pen.capStyle() != Qt::RoundCap && pen.capStyle() == lead.capStyle() && thickness(pen) == thickness(lead) &&
-           c->lineStyle() == QCPCurve::lsLine && !painter->antialiasing();
+UprightColumns::Way UprightColumns::way(const SegmentCurve* leader, QCPPainter* painter) const {
+    if (painter->antialiasing()) return Way::none;
+    const QPen lead = leader->pen();
+    bool owners = true;
+    for (const auto& c : members_) {
+        if (!c || !c->realVisibility()) continue;
+        if (c->layer() != leader->layer() || c->keyAxis() != leader->keyAxis() || c->valueAxis() != leader->valueAxis() ||
+            c->lineStyle() != QCPCurve::lsLine)
+            return Way::none;
+        const QPen pen = c->pen();
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.capStyle() == Qt::RoundCap)
+            return Way::none;
+        owners = owners && pen.color().alpha() == 255 && pen.capStyle() == lead.capStyle() && thickness(pen) == thickness(lead);
+    }
+    return owners ? Way::owners : Way::blended;
 }
 
 bool UprightColumns::painted(const SegmentCurve* who, QCPPainter* painter) {
@@ -79,8 +104,6 @@ bool UprightColumns::painted(const SegmentCurve* who, QCPPainter* painter) {
     // The first member shown paints the group, or nobody does: one that cannot be painted with
     // the others would be drawn after members that come after it.
     std::fill(painted_.begin(), painted_.end(), false);
-    for (std::size_t m = 0; m < members_.size(); ++m)
-        if (members_[m] && members_[m]->realVisibility() && !paintable(m, who, painter)) return false;
     if (!paint(painter, who)) return false;
     for (std::size_t m = 0; m < members_.size(); ++m) painted_[m] = members_[m] && members_[m]->realVisibility();
     return true;
@@ -92,6 +115,23 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
     if (!key || !value || !key->axisRect() || key->orientation() != Qt::Horizontal || key->scaleType() != QCPAxis::stLinear ||
         value->scaleType() != QCPAxis::stLinear || !lines_ || lines_->keys.empty())
         return false;
+    const Way how = way(leader, painter);
+    if (how == Way::none) return false;
+    // The lines of the keys in range, with a margin of the widest line, as each curve takes them.
+    int widest = 1;
+    for (const auto& c : members_)
+        if (c && c->realVisibility()) widest = std::max(widest, thickness(c->pen()));
+    const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(widest + 8.0));
+    const std::vector<double>& keys = lines_->keys;
+    const std::size_t k0 = std::size_t(std::lower_bound(keys.begin(), keys.end(), key->range().lower - margin) - keys.begin());
+    const std::size_t k1 = std::size_t(std::upper_bound(keys.begin(), keys.end(), key->range().upper + margin) - keys.begin());
+    if (k1 <= k0 || lines_->first[k1] - lines_->first[k0] < worth_from) return false;
+    return how == Way::owners ? paint_owners(painter, leader, k0, k1) : paint_blended(painter, leader);
+}
+
+bool UprightColumns::paint_owners(QCPPainter* painter, const SegmentCurve* leader, std::size_t k0, std::size_t k1) {
+    QCPAxis* key = leader->keyAxis();
+    QCPAxis* value = leader->valueAxis();
     const QPen pen = leader->pen();
     const int thick = thickness(pen);
     const double cap = pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0;
@@ -100,12 +140,6 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
     const std::vector<double>& lo = lines_->lo;
     const std::vector<double>& hi = lines_->hi;
     const std::vector<quint8>& line_member = lines_->member;
-    // The lines of the keys in range, with a margin of the line's width, as each curve takes them.
-    const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(thick + 8.0));
-    const std::size_t k0 = std::size_t(std::lower_bound(keys.begin(), keys.end(), key->range().lower - margin) - keys.begin());
-    const std::size_t k1 = std::size_t(std::upper_bound(keys.begin(), keys.end(), key->range().upper + margin) - keys.begin());
-    if (k1 <= k0 || first[k1] - first[k0] < worth_from) return false;
-
     const QRect area = key->axisRect()->rect() & value->axisRect()->rect();
     PixelCanvas canvas;
     if (!canvas.begin(painter, area) || canvas.ratio() != 1.0) return false;
@@ -158,6 +192,123 @@ bool UprightColumns::paint(QCPPainter* painter, const SegmentCurve* leader) {
         }
         if (bottom >= top) canvas.blend_run(p, top, 1, column_.data() + top, bottom - top + 1);
     }
+    return true;
+}
+
+bool UprightColumns::paint_blended(QCPPainter* painter, const SegmentCurve* leader) {
+    // Straight into a copy of the pixels below: a raster picture, drawn at one device pixel per
+    // pixel and moved by whole pixels.
+    QPaintDevice* device = painter->device();
+    if (!device || (device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image)) return false;
+    if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching) ||
+        !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster || device->devicePixelRatioF() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() < 1.0)
+        return false;
+    const QTransform shift = painter->worldTransform();
+    if (shift.type() > QTransform::TxTranslate || shift.dx() != std::floor(shift.dx()) || shift.dy() != std::floor(shift.dy()))
+        return false;
+    const int dx = int(shift.dx()), dy = int(shift.dy());
+    QRect bounds(0, 0, device->width(), device->height());  // device pixels the painter may touch
+    if (painter->hasClipping()) {
+        const QRegion clip = painter->clipRegion();
+        if (clip.rectCount() != 1) return false;
+        bounds &= clip.boundingRect().translated(dx, dy);
+    }
+    if (bounds.isEmpty()) return true;
+
+    QImage below = device->devType() == QInternal::Pixmap ? static_cast<QPixmap*>(device)->copy(bounds).toImage()
+                                                          : static_cast<QImage*>(device)->copy(bounds);
+    if (below.format() != QImage::Format_ARGB32_Premultiplied || below.size() != bounds.size()) return false;
+    const qsizetype stride = below.bytesPerLine() / 4;
+    quint32* const bits = reinterpret_cast<quint32*>(below.bits());
+
+    QCPAxis* key = leader->keyAxis();
+    QCPAxis* value = leader->valueAxis();
+    const LinearMap mk(key), mv(value);
+    const QRectF clip = QRectF(key->axisRect()->rect() & value->axisRect()->rect()).adjusted(-4, -4, 4, 4);
+    const QCPRange range = key->range();
+    const std::vector<double>& lo = lines_->lo;
+    const std::vector<double>& hi = lines_->hi;
+    // Member after member, each line filled as its curve fills it (the colour laid once on
+    // every pixel of its rectangle), cut to the bounds. A curve's lines share a colour, so
+    // their order among themselves does not matter.
+    struct Shown {
+        quint32 colour;
+        int thick;
+        double cap;
+        std::size_t from, to;  // its lines in range, in lines_->by_member
+    };
+    std::vector<Shown> shown;
+    const auto keys_begin = lines_->member_key.begin();
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        const SegmentCurve* c = members_[m].data();
+        if (!c || !c->realVisibility()) continue;
+        const QPen pen = c->pen();
+        Shown s{0, thickness(pen), pen.capStyle() == Qt::SquareCap ? pen.widthF() / 2 : 0, 0, 0};
+        {
+            // The colour exactly as the painter fills with it (premultiplied, rounded its way).
+            QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+            one.fill(0);
+            QPainter p(&one);
+            p.fillRect(QRect(0, 0, 1, 1), pen.brush());
+            p.end();
+            s.colour = reinterpret_cast<const quint32*>(one.constScanLine(0))[0];
+        }
+        const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(s.thick + 8.0));
+        s.from = std::size_t(std::lower_bound(keys_begin + lines_->member_first[m], keys_begin + lines_->member_first[m + 1],
+                                              range.lower - margin) - keys_begin);
+        s.to = std::size_t(std::upper_bound(keys_begin + qsizetype(s.from), keys_begin + lines_->member_first[m + 1],
+                                            range.upper + margin) - keys_begin);
+        shown.push_back(s);
+    }
+    // In bands of columns small enough to stay in the cache while every member passes over them;
+    // the bands are apart, so the two halves of them are painted at once on two threads.
+    constexpr int kBand = 128;
+    const int right = bounds.right() + 1;
+    const auto paint_bands = [&](int parity) {
+        for (int band = bounds.left() + parity * kBand; band < right; band += 2 * kBand) {
+            const int band_end = std::min(band + kBand, right);
+            for (const Shown& s : shown) {
+                const double ka = key->pixelToCoord(band - dx - s.thick - 2.0), kb = key->pixelToCoord(band_end - dx + s.thick + 2.0);
+                const std::size_t from =
+                    std::size_t(std::lower_bound(keys_begin + qsizetype(s.from), keys_begin + qsizetype(s.to), std::min(ka, kb)) - keys_begin);
+                const std::size_t to =
+                    std::size_t(std::upper_bound(keys_begin + qsizetype(from), keys_begin + qsizetype(s.to), std::max(ka, kb)) - keys_begin);
+                for (std::size_t j = from; j < to; ++j) {
+                    const double x = mk(lines_->member_key[j]);
+                    if (x < clip.left() || x > clip.right()) continue;
+                    const quint32 i = lines_->by_member[j];
+                    const double a = mv(lo[i]), b = mv(hi[i]);
+                    const double low = std::min(a, b), high = std::max(a, b);
+                    if (high < clip.top() || low > clip.bottom()) continue;
+                    const int y0 = round_px(std::max(low - s.cap, clip.top())), y1 = round_px(std::min(high + s.cap, clip.bottom()));
+                    const int r0 = std::max(y0 + dy, bounds.top()), r1 = std::min(y1 + dy, bounds.bottom() + 1);
+                    const int x0 = round_px(x - s.thick / 2.0) + dx;
+                    const int c0 = std::max(x0, band), c1 = std::min(x0 + s.thick, band_end);
+                    if (r1 <= r0 || c1 <= c0) continue;
+                    quint32* corner = bits + qsizetype(r0 - bounds.top()) * stride + (c0 - bounds.left());
+                    // Eight pixels at a time only where they all stand in this band.
+                    if (c0 + 8 <= band_end) {
+                        fill_over_rect(corner, stride, r1 - r0, c1 - c0, s.colour);
+                    } else {
+                        for (int r = r0; r < r1; ++r, corner += stride) fill_over(corner, c1 - c0, s.colour);
+                    }
+                }
+            }
+        }
+    };
+    if (bounds.width() > kBand) {
+        auto other = std::async(std::launch::async, paint_bands, 1);
+        paint_bands(0);
+        other.get();
+    } else {
+        paint_bands(0);
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(bounds.topLeft(), below);
+    painter->restore();
     return true;
 }
 

@@ -11,8 +11,13 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <limits>
+#include <random>
 
+#include "analyses/ui/timeline_chart.h"
 #include "common/theme.h"
+#include "common/upright_columns.h"
+#include "data/dates.h"
 #include "dataset/dataset_rules.h"
 #include "dataset/global_state.h"
 #include "shell/dashboard.h"
@@ -21,6 +26,7 @@
 #include "support/make_xlsx.h"
 #include "support/scripted_dialogs.h"
 #include "support/odd_paths.h"
+#include "support/scoped_setting.h"
 
 namespace corvane {
 namespace {
@@ -76,6 +82,72 @@ struct TimelineWindow {
         }
     }
 };
+
+// A cohort of patients on three of six drugs each, dispensed about every 28 days, with pauses and
+// changes of dose: many patients a pixel column at the full view.
+Table cohort(int patients) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> start(0, 3 * 365), count(3, 10), jitter(-4, 6), pct(0, 99), drug(0, 5);
+    const double doses[] = {100, 200, 2.5, 50, 400, 104};
+    Table t;
+    std::vector<Cell> code, drug_id, dos, pdd;
+    const std::int64_t origin = make_datetime(2020, 1, 1);
+    for (int p = 0; p < patients; ++p) {
+        const Cell c = t.make_text("P" + std::to_string(1000 + p));
+        const int first = start(rng), d0 = drug(rng);
+        for (int k = 0; k < 3; ++k) {
+            int day = first + k * 35 + jitter(rng) * 4;
+            double dose = doses[(d0 + k) % 6];
+            for (int n = count(rng); n > 0; --n) {
+                code.push_back(c);
+                drug_id.push_back(Cell::number(2001 + (d0 + 2 * k) % 6));
+                dos.push_back(Cell::datetime(add_days(origin, day)));
+                pdd.push_back(Cell::number(dose));
+                day += 28 + jitter(rng) + (pct(rng) < 10 ? 80 : 0);
+                if (pct(rng) < 12) dose = doses[pct(rng) % 6];
+            }
+        }
+    }
+    t.add_column("code", std::move(code));
+    t.add_column("drug_id", std::move(drug_id));
+    t.add_column("dos", std::move(dos));
+    t.add_column("pdd", std::move(pdd));
+    return t;
+}
+
+TEST(TimelineChart, ABigCohortLooksTheSameWithItsPeriodsPaintedTogether) {
+    // The translucent period lines of many patients are blended together, band by band on two
+    // threads; each pixel must come out as when every line is filled on its own.
+    const PreparedRows rows = prepare_timeline_rows(cohort(900));
+    for (const bool by_pdd : {false, true}) {
+        TimelineOptions options;
+        options.colour_by_pdd = by_pdd;
+        const auto timeline = std::make_shared<const Timeline>(build_timeline(rows, options));
+        test::ScopedSetting<std::size_t> always(chart::UprightColumns::worth_from, 0);
+        chart::ChartView view;
+        view.resize(1000, 700);
+        view.show();
+        TimelineChart drawing(&view);
+        drawing.draw(timeline, {}, 450);
+        QApplication::processEvents();
+        struct View {
+            const char* what;
+            double lo, hi;  // patients in view (NaN: all)
+        };
+        const double all = std::numeric_limits<double>::quiet_NaN();
+        for (const View& v : {View{"full view", all, all}, View{"a third, lines cut at the edges", 300.4, 610.7},
+                              View{"forty patients, round ends", 100, 140}}) {
+            view.nav_bar()->home();
+            if (!std::isnan(v.lo)) view.x_axis()->setRange(v.lo, v.hi);
+            chart::UprightColumns::worth_from = 0;
+            view.replot();
+            const QImage together = view.plot()->grab().toImage();
+            chart::UprightColumns::worth_from = std::numeric_limits<std::size_t>::max();
+            view.replot();
+            EXPECT_EQ(together, view.plot()->grab().toImage()) << v.what << (by_pdd ? ", PDD" : ", drugs");
+        }
+    }
+}
 
 TEST(TimelineApp, DrawsLabelsColoursSearchesExportsAndEmptiesTheLabelsOnClose) {
     ScopedDialogs d;

@@ -1,6 +1,7 @@
 // Solid upright lines painted together, column by column, must leave the same pixels as each
 // curve filling its own rectangles: at the full view (many lines a pixel column), zoomed in
-// (lines cut by the plot's edges), panned, with curves hidden or translucent.
+// (lines cut by the plot's edges), panned, with curves hidden; opaque or translucent, of one
+// width or several.
 #include "common/upright_columns.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,19 @@
 namespace corvane::chart {
 namespace {
 
+// How the lines of the patients are drawn: one width and opaque (the enrollment chart), or
+// translucent, of several widths, side by side within a patient's slot (the drug timeline).
+struct Look {
+    double width = 2 * 4 / 3.0;
+    bool timeline = false;
+};
+
 // Patients side by side, each a chain of lines in colours taken in turn; a grey dashed lead-in
 // below, as the enrollment chart has.
 struct Chained {
     ChartView view;
     QVector<QCPCurve*> curves;
-    explicit Chained(int patients, double width = 2 * 4 / 3.0) {
+    explicit Chained(int patients, Look look = {}) {
         view.resize(700, 450);
         view.show();
         SegmentCurves s;
@@ -37,7 +45,19 @@ struct Chained {
             const int n = 2 + i % 9;
             for (int j = 0; j < n; ++j) {
                 const double len = 3 + (i * 31 + j * 17) % 40 * 0.37;
-                s.add(s.style({palette[(i + j) % 5], width}), i, y, i, y + len, j);
+                if (!look.timeline) {
+                    s.add(s.style({palette[(i + j) % 5], look.width}), i, y, i, y + len, j);
+                } else {
+                    // Two periods side by side, narrower, then one alone; 70 % opaque.
+                    const double widths[] = {look.width, 1.0, 3.4};
+                    const bool pair = j % 4 == 1;
+                    for (int k = 0; k < (pair ? 2 : 1); ++k) {
+                        QColor colour = palette[(i + j + k) % 5];
+                        colour.setAlphaF(0.7f);
+                        const double x = pair ? i + (k ? 0.25 : -0.25) : i;
+                        s.add(s.style({colour, widths[(i + j + k) % 3], Qt::SolidLine, Qt::FlatCap}), x, y, x, y + len * (k ? 0.6 : 1), j);
+                    }
+                }
                 y += len + (j % 3 == 2 ? 6.5 : 0);  // now and then a gap
             }
         }
@@ -64,9 +84,10 @@ TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
         {"between whole pixels", 100.25, 1333.75, 3.3, 401.1, -1},
         {"one curve hidden", full, full, full, full, 3},
     };
-    for (const double width : {2 * 4 / 3.0, 1.0}) {
+    const Look looks[] = {{2 * 4 / 3.0, false}, {1.0, false}, {2 * 4 / 3.0, true}};
+    for (const Look& look : looks) {
         test::ScopedSetting<std::size_t> always(UprightColumns::worth_from, 0);
-        Chained c(2500, width);
+        Chained c(2500, look);
         for (const View& v : views) {
             c.view.nav_bar()->home();
             if (!std::isnan(v.x_lo)) c.view.x_axis()->setRange(v.x_lo, v.x_hi);
@@ -78,7 +99,7 @@ TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
             UprightColumns::worth_from = std::numeric_limits<std::size_t>::max();
             c.view.replot();
             const QImage apart = c.picture();
-            EXPECT_EQ(together, apart) << v.what << ", width " << width;
+            EXPECT_EQ(together, apart) << v.what << ", width " << look.width << (look.timeline ? ", translucent" : "");
             if (v.hidden >= 0) c.curves[v.hidden]->setVisible(true);
         }
     }
@@ -87,11 +108,10 @@ TEST(UprightColumns, PaintTheSamePixelsAsEachCurveOnItsOwn) {
 TEST(UprightColumns, LeaveTheDrawingToEachCurveWhenOneCannotBePainted) {
     test::ScopedSetting<std::size_t> always(UprightColumns::worth_from, 0);
     Chained c(800);
-    // A translucent curve in the middle: drawn over what comes before it, under what comes after.
+    // A curve in the middle with round ends, which only the painter draws: the curves after it
+    // must still come over it.
     QPen pen = c.curves[2]->pen();
-    QColor see_through = pen.color();
-    see_through.setAlpha(120);
-    pen.setColor(see_through);
+    pen.setCapStyle(Qt::RoundCap);
     c.curves[2]->setPen(pen);
     c.view.replot();
     const QImage together = c.picture();
