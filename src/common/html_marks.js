@@ -270,14 +270,80 @@
     return uid ? gd.querySelector('g.trace.trace' + uid) : null;
   }
 
-  function pathIn(group, cls) {
-    var p = group.querySelector('path.' + cls);
-    if (!p) {
-      p = document.createElementNS(group.namespaceURI, 'path');
-      p.setAttribute('class', cls);
-      group.appendChild(p);
+  // The marks of one trace as they go into the page: per look (class and style) the path data
+  // of each square of CELL pixels of the plot it touches first. The browser rasterises the plot
+  // tile by tile, and every tile walks every path whose box meets it: one path over the whole
+  // plot made each tile walk all the marks (at 20,000 patients a frame took seconds). A look
+  // that would show where its paths overlap (not opaque, or filled and outlined, whose outline
+  // must stay above every fill) keeps one path.
+  var CELL = 64;
+  function Sheet() { this.looks = []; }
+  // cls: the path's class; style: its style text; split: whether it may be cut into squares.
+  Sheet.prototype.look = function (cls, style, split) {
+    var look = {cls: cls, style: style, split: split, cells: new Map(), one: []};
+    this.looks.push(look);
+    return look;
+  };
+  function put(look, x, y, d) {
+    if (!look.split) {
+      look.one.push(d);
+      return;
     }
-    return p;
+    var key = Math.floor(x / CELL) * 4096 + Math.floor(y / CELL);
+    var parts = look.cells.get(key);
+    if (parts) parts.push(d);
+    else look.cells.set(key, [d]);
+  }
+
+  // Whether a colour as plotly takes it hides what lies below it.
+  function opaque(colour) {
+    if (typeof colour !== 'string') return false;
+    var c = colour.trim().toLowerCase();
+    if (c === 'transparent' || /^(rgba|hsla)\(/.test(c) || c.indexOf('/') >= 0) return false;
+    return !/^#([0-9a-f]{4}|[0-9a-f]{8})$/.test(c);
+  }
+
+  // The trace's paths in its group, in the sheet's order: existing ones reused and changed only
+  // where they differ, the rest added or removed.
+  function place(group, sheet, clip) {
+    var els = group.querySelectorAll('path[class^="corvane-"]'), k = 0;
+    function one(look, d) {
+      var el = els[k++];
+      if (!el) el = group.appendChild(document.createElementNS(group.namespaceURI, 'path'));
+      if (el.getAttribute('class') !== look.cls) el.setAttribute('class', look.cls);
+      if (el._corvaneD !== d) {
+        el.setAttribute('d', d);
+        el._corvaneD = d;
+      }
+      if (el._corvaneStyle !== look.style) {
+        el.setAttribute('style', look.style);
+        el._corvaneStyle = look.style;
+      }
+      var c = clip ? 'url(#' + clip + ')' : null;
+      if (el.getAttribute('clip-path') !== c) {
+        if (c) el.setAttribute('clip-path', c);
+        else el.removeAttribute('clip-path');
+      }
+    }
+    sheet.looks.forEach(function (look) {
+      if (!look.split) {
+        one(look, look.one.join(''));
+        return;
+      }
+      // A path of one mark is drawn with the edges of a lone shape, a little apart from the
+      // same mark among others: the squares of a single mark share one path.
+      var lone = [], last = null;
+      look.cells.forEach(function (parts) {
+        if (parts.length > 1) last = parts;
+        else lone.push(parts[0]);
+      });
+      if (lone.length === 1 && last) last.push(lone.pop());
+      look.cells.forEach(function (parts) { if (parts.length > 1) one(look, parts.join('')); });
+      if (lone.length) one(look, lone.join(''));
+    });
+    // (a trace with nothing in view keeps an empty path, the sign that it was drawn)
+    if (!k && sheet.looks.length) one(sheet.looks[0], '');
+    for (var i = k; i < els.length; i++) els[i].remove();
   }
 
   // A bar edge as plotly places it: as it falls when the bar is at least 2 pixels wide, widened
@@ -286,10 +352,42 @@
     return Math.abs(v - other) >= 2 ? v : v > other ? Math.ceil(v) : Math.floor(v);
   }
 
-  function drawBars(gd, plan, group, xa, ya) {
+  // The bars of one colour in one column of pixels, as they come: bars that overlap or touch
+  // there are drawn as one rectangle (the same pixels: within a path the fill is their union).
+  // Thin bars are widened to whole pixels, so at a crowded view whole runs of patients share
+  // a column and most of their bars merge.
+  function flushColumn(col) {
+    var s = col.spans, n = s.length / 2;
+    if (!n) return;
+    if (n > 1) {
+      var order = [];
+      for (var i = 0; i < n; i++) order.push(i);
+      order.sort(function (a, b) { return s[2 * a] - s[2 * b] || s[2 * a + 1] - s[2 * b + 1]; });
+      var merged = [], top = s[2 * order[0]], bottom = s[2 * order[0] + 1];
+      for (var k = 1; k < n; k++) {
+        var j = order[k];
+        if (s[2 * j] <= bottom) {
+          if (s[2 * j + 1] > bottom) bottom = s[2 * j + 1];
+          continue;
+        }
+        merged.push(top, bottom);
+        top = s[2 * j];
+        bottom = s[2 * j + 1];
+      }
+      merged.push(top, bottom);
+      s = merged;
+    }
+    for (var m = 0; m < s.length; m += 2) {
+      put(col.look, col.x0, s[m], 'M' + col.x0 + ',' + s[m + 1] + 'V' + s[m] + 'H' + col.x1 + 'V' + s[m + 1] + 'Z');
+    }
+    col.spans = [];
+  }
+
+  function drawBars(gd, plan, sheet, xa, ya) {
     var t = plan.trace, full = gd._fullData[plan.index], cd = gd.calcdata[plan.index];
-    var byColour = {}, order = [], rects = [];
+    var columns = new Map(), rects = [];
     var w = t.width, xl = xa._length, yl = ya._length;
+    var opacity = full.opacity === undefined ? 1 : full.opacity;
     for (var i = 0; i < cd.length; i++) {
       if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
       var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
@@ -308,27 +406,53 @@
         y1 = edge(y1, y0);
       }
       var colour = markColour(t, i) || '#1f77b4';
-      if (!(colour in byColour)) {
-        byColour[colour] = [];
-        order.push(colour);
+      var col = columns.get(colour);
+      if (!col) {
+        col = {look: sheet.look('corvane-bars', 'fill:' + colour + ';opacity:' + opacity, opacity === 1 && opaque(colour)),
+               x0: NaN, x1: NaN, spans: []};
+        columns.set(colour, col);
       }
-      byColour[colour].push('M' + x0 + ',' + y0 + 'V' + y1 + 'H' + x1 + 'V' + y0 + 'Z');
+      var left = Math.min(x0, x1), right = Math.max(x0, x1);
+      if (left !== col.x0 || right !== col.x1) {
+        flushColumn(col);
+        col.x0 = left;
+        col.x1 = right;
+      }
+      col.spans.push(Math.min(y0, y1), Math.max(y0, y1));
       rects.push(i, p, s0, s1);
     }
+    columns.forEach(flushColumn);
     plan.rects = rects;
-    var paths = group.querySelectorAll('path.corvane-bars');
-    for (var k = order.length; k < paths.length; k++) paths[k].remove();
-    order.forEach(function (colour, k) {
-      var el = paths[k] || group.appendChild(document.createElementNS(group.namespaceURI, 'path'));
-      el.setAttribute('class', 'corvane-bars');
-      el.setAttribute('d', byColour[colour].join(''));
-      el.style.fill = colour;
-      el.style.opacity = full.opacity === undefined ? 1 : full.opacity;
-    });
     return rects.length / 4;
   }
 
-  function drawMarkers(gd, plan, group, xa, ya) {
+  // A glyph's subpaths as path data relative to its first point, when every offset falls on
+  // the hundredths of a pixel the marks are placed on (the turns plotly's symbols take: none
+  // or half a turn): a mark is then its first point and this text, the same points as written
+  // in full. Null otherwise.
+  function relativeGlyph(template, closed) {
+    var onGrid = template.every(function (sub) {
+      return sub.every(function (q) { return Math.abs(q[0] * 100 - Math.round(q[0] * 100)) < 1e-6 && Math.abs(q[1] * 100 - Math.round(q[1] * 100)) < 1e-6; });
+    });
+    if (!onGrid) return null;
+    var grid = template.map(function (sub) { return sub.map(function (q) { return [Math.round(q[0] * 100), Math.round(q[1] * 100)]; }); });
+    var text = '', at = grid[0][0];
+    grid.forEach(function (sub, s) {
+      if (s) text += 'm' + (sub[0][0] - at[0]) / 100 + ',' + (sub[0][1] - at[1]) / 100;
+      at = sub[0];
+      for (var j = 1; j < sub.length; j++) {
+        text += 'l' + (sub[j][0] - at[0]) / 100 + ',' + (sub[j][1] - at[1]) / 100;
+        at = sub[j];
+      }
+      if (closed) {
+        text += 'Z';
+        at = sub[0];
+      }
+    });
+    return {first: [grid[0][0][0] / 100, grid[0][0][1] / 100], text: text};
+  }
+
+  function drawMarkers(gd, plan, sheet, xa, ya) {
     var t = plan.trace, marker = t.marker || {}, cd = gd.calcdata[plan.index];
     var size = marker.size === undefined ? 6 : marker.size;
     var glyph = SYMBOLS[marker.symbol || 'circle'](size);
@@ -336,10 +460,18 @@
     var cos = Math.cos(angle), sin = Math.sin(angle);
     // plotly turns a symbol by its angle, then moves it by the stand-off against its direction
     var dx = -standoff * sin, dy = standoff * cos;
-    var parts = [], xl = xa._length, yl = ya._length, reach = size + standoff + 2, drawn = 0;
+    var xl = xa._length, yl = ya._length, reach = size + standoff + 2, drawn = 0;
     var template = glyph.paths ? glyph.paths.map(function (sub) {
       return sub.map(function (q) { return [q[0] * cos - q[1] * sin + dx, q[0] * sin + q[1] * cos + dy]; });
     }) : null;
+    var relative = template ? relativeGlyph(template, glyph.closed) : null;
+    var line = marker.line || {}, lw = line.width || 0;
+    var fill = glyph.filled ? marker.color || '#1f77b4' : 'none', stroke = lw > 0 ? line.color || '#444' : 'none';
+    var opacity = marker.opacity === undefined ? 1 : marker.opacity;
+    var split = opacity === 1 && (fill === 'none' || stroke === 'none') && (fill === 'none' || opaque(fill)) &&
+                (stroke === 'none' || opaque(stroke));
+    var look = sheet.look('corvane-markers', 'fill:' + fill + ';stroke:' + stroke + ';stroke-width:' + lw + 'px;opacity:' + opacity, split);
+    var c = glyph.circle, arcs = c !== undefined ? 'a' + c + ',' + c + ' 0 1,1 ' + -c + ',' + -c + 'a' + c + ',' + c + ' 0 0,1 ' + c + ',' + c + 'Z' : '';
     for (var i = 0; i < cd.length; i++) {
       if (plan.skip.has(i)) {  // drawn by the twin
         drawn++;
@@ -350,53 +482,64 @@
       x = r2(x);
       y = r2(y);
       drawn++;
-      if (glyph.circle !== undefined) {
-        var c = glyph.circle, cx = r2(x + dx), cy = r2(y + dy);
-        parts.push('M' + r2(cx + c) + ',' + cy + 'A' + c + ',' + c + ' 0 1,1 ' + cx + ',' + r2(cy - c) + 'A' + c + ',' + c + ' 0 0,1 ' + r2(cx + c) + ',' + cy + 'Z');
+      if (c !== undefined) {
+        // (c is on the hundredths, so the arcs' ends fall where the whole circle's did)
+        var cx = r2(x + dx), cy = r2(y + dy);
+        put(look, x, y, 'M' + r2(cx + c) + ',' + cy + arcs);
         continue;
       }
+      if (relative) {
+        put(look, x, y, 'M' + r2(x + relative.first[0]) + ',' + r2(y + relative.first[1]) + relative.text);
+        continue;
+      }
+      var d = '';
       for (var s = 0; s < template.length; s++) {
         var sub = template[s];
-        var d = 'M' + r2(x + sub[0][0]) + ',' + r2(y + sub[0][1]);
+        d += 'M' + r2(x + sub[0][0]) + ',' + r2(y + sub[0][1]);
         for (var j = 1; j < sub.length; j++) d += 'L' + r2(x + sub[j][0]) + ',' + r2(y + sub[j][1]);
-        parts.push(glyph.closed ? d + 'Z' : d);
+        if (glyph.closed) d += 'Z';
       }
+      put(look, x, y, d);
     }
-    var el = pathIn(group, 'corvane-markers');
-    el.setAttribute('d', parts.join(''));
-    var line = marker.line || {}, lw = line.width || 0;
-    el.style.fill = glyph.filled ? marker.color || '#1f77b4' : 'none';
-    el.style.stroke = lw > 0 ? line.color || '#444' : 'none';
-    el.style.strokeWidth = lw + 'px';
-    el.style.opacity = marker.opacity === undefined ? 1 : marker.opacity;
     return drawn;
   }
 
-  function drawLines(gd, plan, group, xa, ya) {
+  // Lines broken by nulls: the pieces with a point in view or crossing it, each whole (a dash
+  // pattern starts again at every piece, so the pieces left out change nothing of the others).
+  function drawLines(gd, plan, sheet, xa, ya) {
     var t = plan.trace, line = t.line || {}, cd = gd.calcdata[plan.index];
-    var parts = [], d = '', count = 0, pieces = 0;
+    var width = line.width === undefined ? 2 : line.width, colour = line.color || '#1f77b4';
+    var dashes = dashArray(line.dash, width);
+    var look = sheet.look('corvane-lines', 'fill:none;stroke:' + colour + ';stroke-width:' + width + 'px;' +
+                          (dashes ? 'stroke-dasharray:' + dashes + ';' : '') + 'vector-effect:non-scaling-stroke', opaque(colour));
+    var xl = xa._length + width, yl = ya._length + width, pieces = 0;
+    var d = '', count = 0, x0 = 0, y0 = 0, left = 0, right = 0, top = 0, bottom = 0;
     for (var i = 0; i <= cd.length; i++) {
       var x = i < cd.length ? xa.c2p(cd[i].x) : NaN, y = i < cd.length ? ya.c2p(cd[i].y) : NaN;
       if (!isFinite(x) || !isFinite(y)) {
-        if (count > 1) {
-          parts.push(d);
+        if (count > 1 && right >= -width && left <= xl && bottom >= -width && top <= yl) {
+          put(look, x0, y0, d);
           pieces++;
         }
         d = '';
         count = 0;
         continue;
       }
-      d += (count ? 'L' : 'M') + r2(x) + ',' + r2(y);
+      x = r2(x);
+      y = r2(y);
+      if (count) {
+        d += 'L' + x + ',' + y;
+        if (x < left) left = x;
+        if (x > right) right = x;
+        if (y < top) top = y;
+        if (y > bottom) bottom = y;
+      } else {
+        d = 'M' + x + ',' + y;
+        x0 = left = right = x;
+        y0 = top = bottom = y;
+      }
       count++;
     }
-    var el = pathIn(group, 'corvane-lines');
-    el.setAttribute('d', parts.join(''));
-    var width = line.width === undefined ? 2 : line.width;
-    el.style.fill = 'none';
-    el.style.stroke = line.color || '#1f77b4';
-    el.style.strokeWidth = width + 'px';
-    el.style.strokeDasharray = dashArray(line.dash, width);
-    el.style.vectorEffect = 'non-scaling-stroke';
     return pieces;
   }
 
@@ -422,17 +565,14 @@
         drawn += plan.drawnCount;
         return;
       }
-      var count = DRAW[plan.kind](gd, plan, group, xa, ya);
+      var sheet = new Sheet();
+      var count = DRAW[plan.kind](gd, plan, sheet, xa, ya);
+      var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
+      place(group, sheet, full.cliponaxis !== false && plot && plot.layerClipId);
       plan.drawnGroup = group;
       plan.drawnView = view;
       plan.drawnCount = count;
       drawn += count;
-      var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
-      var clip = full.cliponaxis !== false && plot && plot.layerClipId;
-      group.querySelectorAll('path[class^="corvane-"]').forEach(function (el) {
-        if (clip) el.setAttribute('clip-path', 'url(#' + clip + ')');
-        else el.removeAttribute('clip-path');
-      });
     });
     gd._corvaneMarksDrawn = drawn;
   }
