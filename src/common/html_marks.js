@@ -270,14 +270,88 @@
     return uid ? gd.querySelector('g.trace.trace' + uid) : null;
   }
 
-  function pathIn(group, cls) {
-    var p = group.querySelector('path.' + cls);
-    if (!p) {
-      p = document.createElementNS(group.namespaceURI, 'path');
-      p.setAttribute('class', cls);
-      group.appendChild(p);
+  // The marks of one trace as they go into the page: per look (class and style), path data cut
+  // by squares of CELL pixels of the plot. The browser rasterises the plot tile by tile, and each
+  // tile walks every path whose box meets it: one path over the whole plot made every tile walk
+  // every mark (at 20,000 patients a frame took seconds). A look is not cut where its paths
+  // would show their overlaps: not opaque, or filled and outlined (every outline must stay above
+  // every fill). Skia fills a path of one shape with edges a shade apart from the same shape
+  // among others, so the squares holding one mark share a path.
+  var CELL = 64;
+  function Sheet() { this.looks = []; }
+  // cls: the paths' class; style: their style text; split: whether the look may be cut.
+  Sheet.prototype.look = function (cls, style, split) {
+    var look = {cls: cls, style: style, split: split, cells: new Map(), all: {parts: [], n: 0}, key: NaN, last: null};
+    this.looks.push(look);
+    return look;
+  };
+  // The path texts of the square a mark at x, y goes into, to add the mark's.
+  function cellFor(look, x, y) {
+    var c = look.all;
+    if (look.split) {
+      var key = Math.floor(x / CELL) * 4096 + Math.floor(y / CELL);
+      if (key === look.key) c = look.last;
+      else {
+        c = look.cells.get(key);
+        if (!c) look.cells.set(key, c = {parts: [], n: 0});
+        look.key = key;
+        look.last = c;
+      }
     }
-    return p;
+    c.n++;
+    return c.parts;
+  }
+  // A look's paths, as path data.
+  function pathsOf(look) {
+    if (!look.split) return [look.all.parts.join('')];
+    var out = [], lone = [], some = null;
+    look.cells.forEach(function (c) {
+      if (c.n > 1) some = c;
+      else lone.push(c.parts.join(''));
+    });
+    if (lone.length === 1 && some) some.parts.push(lone.pop());
+    look.cells.forEach(function (c) { if (c.n > 1) out.push(c.parts.join('')); });
+    if (lone.length) out.push(lone.join(''));
+    return out;
+  }
+
+  // Whether a colour as plotly takes it hides what lies below it.
+  function opaque(colour) {
+    if (typeof colour !== 'string') return false;
+    var c = colour.trim().toLowerCase();
+    if (c === 'transparent' || /^(rgba|hsla)\(/.test(c) || c.indexOf('/') >= 0) return false;
+    return !/^#([0-9a-f]{4}|[0-9a-f]{8})$/.test(c);
+  }
+
+  // The trace's paths in its group, in the sheet's order: existing ones reused and changed only
+  // where they differ, the rest added or removed.
+  function place(group, sheet, clip) {
+    var els = group.querySelectorAll('path[class^="corvane-"]'), k = 0;
+    var clipUrl = clip ? 'url(#' + clip + ')' : null;
+    function one(look, d) {
+      var el = els[k++];
+      if (!el) el = group.appendChild(document.createElementNS(group.namespaceURI, 'path'));
+      if (el.getAttribute('class') !== look.cls) el.setAttribute('class', look.cls);
+      if (el._corvaneD !== d) {
+        el.setAttribute('d', d);
+        el._corvaneD = d;
+      }
+      if (el._corvaneStyle !== look.style) {
+        el.setAttribute('style', look.style);
+        el._corvaneStyle = look.style;
+      }
+      if (el.getAttribute('clip-path') !== clipUrl) {
+        if (clipUrl) el.setAttribute('clip-path', clipUrl);
+        else el.removeAttribute('clip-path');
+      }
+    }
+    sheet.looks.forEach(function (look) {
+      if (look.split && !look.cells.size) return;
+      pathsOf(look).forEach(function (d) { one(look, d); });
+    });
+    // (a trace with nothing in view keeps an empty path, the sign that it was drawn)
+    if (!k && sheet.looks.length) one(sheet.looks[0], '');
+    for (var i = k; i < els.length; i++) els[i].remove();
   }
 
   // A bar edge as plotly places it: as it falls when the bar is at least 2 pixels wide, widened
@@ -286,117 +360,366 @@
     return Math.abs(v - other) >= 2 ? v : v > other ? Math.ceil(v) : Math.floor(v);
   }
 
-  function drawBars(gd, plan, group, xa, ya) {
-    var t = plan.trace, full = gd._fullData[plan.index], cd = gd.calcdata[plan.index];
-    var byColour = {}, order = [], rects = [];
-    var w = t.width, xl = xa._length, yl = ya._length;
-    for (var i = 0; i < cd.length; i++) {
-      if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
-      var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
-      if (plan.skip.has(i)) {
-        rects.push(i, p, s0, s1);
-        continue;
+  // What a trace's drawing keeps between redraws: worked out once for its calcdata (plotly makes
+  // new calcdata when the data or their visibility change), and the marks' places along y for one
+  // view of the y axis (a zoom or pan along x keeps it), with their texts once written.
+  function memo(plan, cd) {
+    if (plan.memoOf !== cd) plan.memo = {};
+    plan.memoOf = cd;
+    return plan.memo;
+  }
+  function yMemo(m, ya) {
+    var view = ya.range[0] + ',' + ya.range[1] + ',' + ya._length;
+    if (m.yView !== view) {
+      m.yView = view;
+      m.y = null;
+    }
+  }
+
+  // Whether the trace's points go along x in order (patients on a category axis do), so the
+  // points near a place are found by halving instead of by visiting all.
+  function ordered(m, cd) {
+    if (m.ordered === undefined) {
+      m.ordered = !cd.length || isFinite(cd[0].x);
+      for (var i = 1; i < cd.length && m.ordered; i++) m.ordered = cd[i].x >= cd[i - 1].x;
+    }
+    return m.ordered;
+  }
+
+  // The first index whose x is at least v (more than v when past).
+  function firstFrom(cd, v, past) {
+    var lo = 0, hi = cd.length;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (past ? cd[mid].x > v : cd[mid].x >= v) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  }
+
+  // The index range of the points whose x lies from lo to hi, the whole trace when its points
+  // are not in order.
+  function between(m, cd, lo, hi) {
+    if (!ordered(m, cd) || !isFinite(lo) || !isFinite(hi)) return [0, cd.length];
+    return [firstFrom(cd, lo, false), firstFrom(cd, hi, true)];
+  }
+
+  // ... and of those between two pixel places (a pixel more either side: each point is still
+  // tested), widened by lead and lag in axis units.
+  function within(m, cd, xa, p0, p1, lead, lag) {
+    var a = xa.p2c(p0 - 1), b = xa.p2c(p1 + 1);
+    return between(m, cd, Math.min(a, b) - lead, Math.max(a, b) + lag);
+  }
+
+  // How far a trace's bars reach either side of their places, in axis units.
+  function reachOf(m, t, n) {
+    if (m.lead === undefined) {
+      m.lead = m.lag = 0;
+      for (var i = 0; i < n; i++) {
+        var w = arrayOr(t.width, i, 0.8), off = arrayOr(t.offset, i, -w / 2);
+        m.lead = Math.max(m.lead, off + w, -off);
+        m.lag = Math.max(m.lag, -off, off + w);
       }
-      if (!isFinite(p) || !isFinite(s0) || !isFinite(s1)) continue;
-      var wi = arrayOr(w, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
-      var x0 = xa.c2p(p + off), x1 = xa.c2p(p + off + wi), y0 = ya.c2p(s0), y1 = ya.c2p(s1);
-      if (Math.max(x0, x1) < -2 || Math.min(x0, x1) > xl + 2 || Math.max(y0, y1) < -2 || Math.min(y0, y1) > yl + 2) continue;
-      x0 = edge(x0, x1);
-      x1 = edge(x1, x0);
+    }
+  }
+
+  // The bars of one colour in one column of pixels, as they come: bars that overlap or touch
+  // there are drawn as one rectangle (the same pixels: within a path the fill is their union).
+  // Thin bars are widened to whole pixels, so at a crowded view whole runs of patients share
+  // a column and most of their bars merge. spans holds bar indices; y their top and bottom.
+  function byTop(y) {
+    return function (a, b) { return y.top[a] - y.top[b] || y.bottom[a] - y.bottom[b]; };
+  }
+  function flushColumn(col, y) {
+    var s = col.spans, n = s.length;
+    if (!n) return;
+    var top = y.top, bottom = y.bottom;
+    if (n > 1) s.sort(y.order);
+    var k = 0;
+    while (k < n) {
+      var first = s[k], last = s[k], end = bottom[first];
+      for (k++; k < n && top[s[k]] <= end; k++) {
+        if (bottom[s[k]] > end) {
+          end = bottom[s[k]];
+          last = s[k];
+        }
+      }
+      var b = y.text(last, 1);
+      cellFor(col.look, col.x0, top[first]).push(col.prefix, b, 'V', y.text(first, 0), col.middle, b, 'Z');
+    }
+    col.spans = [];
+  }
+
+  // Each bar's top and bottom in pixels for a view of the y axis (NaN when it has none or is out
+  // of view along y), and their texts as they are first needed.
+  function barHeights(t, n, ya) {
+    var yl = ya._length, top = new Float64Array(n), bottom = new Float64Array(n), texts = [[], []];
+    for (var j = 0; j < n; j++) {
+      top[j] = bottom[j] = NaN;
+      if (typeof t.base[j] !== 'number' || typeof t.y[j] !== 'number') continue;
+      var e0 = t.base[j], e1 = e0 + t.y[j];
+      if (!isFinite(e0) || !isFinite(e1)) continue;
+      var y0 = ya.c2p(e0), y1 = ya.c2p(e1);
+      if (Math.max(y0, y1) < -2 || Math.min(y0, y1) > yl + 2) continue;
       if (y0 !== y1) {
         y0 = edge(y0, y1);
         y1 = edge(y1, y0);
       }
-      var colour = markColour(t, i) || '#1f77b4';
-      if (!(colour in byColour)) {
-        byColour[colour] = [];
-        order.push(colour);
-      }
-      byColour[colour].push('M' + x0 + ',' + y0 + 'V' + y1 + 'H' + x1 + 'V' + y0 + 'Z');
-      rects.push(i, p, s0, s1);
+      top[j] = Math.min(y0, y1);
+      bottom[j] = Math.max(y0, y1);
     }
-    plan.rects = rects;
-    var paths = group.querySelectorAll('path.corvane-bars');
-    for (var k = order.length; k < paths.length; k++) paths[k].remove();
-    order.forEach(function (colour, k) {
-      var el = paths[k] || group.appendChild(document.createElementNS(group.namespaceURI, 'path'));
-      el.setAttribute('class', 'corvane-bars');
-      el.setAttribute('d', byColour[colour].join(''));
-      el.style.fill = colour;
-      el.style.opacity = full.opacity === undefined ? 1 : full.opacity;
-    });
-    return rects.length / 4;
+    var y = {top: top, bottom: bottom, text: function (i, end) {
+      var s = texts[end][i];
+      if (s === undefined) s = texts[end][i] = String(end ? bottom[i] : top[i]);
+      return s;
+    }};
+    y.order = byTop(y);
+    return y;
   }
 
-  function drawMarkers(gd, plan, group, xa, ya) {
-    var t = plan.trace, marker = t.marker || {}, cd = gd.calcdata[plan.index];
+  // Whether bar i of a trace is drawn for the current view: it has a place and a length, and
+  // its box (bars widened to whole pixels) comes within 2 pixels of the plot.
+  function barShown(t, cd, i, xa, ya) {
+    if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') return false;
+    var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
+    if (!isFinite(p) || !isFinite(s0) || !isFinite(s1)) return false;
+    var w = arrayOr(t.width, i, 0.8), off = arrayOr(t.offset, i, -w / 2);
+    var x0 = xa.c2p(p + off), x1 = xa.c2p(p + off + w), y0 = ya.c2p(s0), y1 = ya.c2p(s1);
+    return !(Math.max(x0, x1) < -2 || Math.min(x0, x1) > xa._length + 2 || Math.max(y0, y1) < -2 || Math.min(y0, y1) > ya._length + 2);
+  }
+
+  function drawBars(gd, plan, sheet, xa, ya) {
+    var t = plan.trace, full = gd._fullData[plan.index], cd = gd.calcdata[plan.index], m = memo(plan, cd);
+    var xl = xa._length, n = cd.length, drawn = 0;
+    var opacity = full.opacity === undefined ? 1 : full.opacity;
+    reachOf(m, t, n);
+    yMemo(m, ya);
+    if (!m.y) m.y = barHeights(t, n, ya);
+    var y = m.y, top = y.top, range = within(m, cd, xa, -2, xl + 2, m.lead, m.lag);
+    // The twin draws a few bars; they count wherever they are.
+    plan.skip.forEach(function (i) {
+      if (typeof t.base[i] === 'number' && typeof t.y[i] === 'number') drawn++;
+    });
+    var w = t.width, offsets = t.offset, wide = Array.isArray(w), shifted = Array.isArray(offsets);
+    var colours = (t.marker || {}).color, many = Array.isArray(colours);
+    var columns = new Map(), col = null, lastColour = null;
+    var lastAt = NaN, lastW = NaN, x0 = NaN, x1 = NaN;
+    for (var i = range[0]; i < range[1]; i++) {
+      if (!(top[i] === top[i]) || plan.skip.has(i)) continue;
+      var p = cd[i].x;
+      if (!isFinite(p)) continue;
+      var wi = wide ? arrayOr(w, i, 0.8) : w === undefined || w === null ? 0.8 : w;
+      var off = shifted ? arrayOr(offsets, i, -wi / 2) : offsets === undefined || offsets === null ? -wi / 2 : offsets;
+      var at = p + off;
+      if (at !== lastAt || wi !== lastW) {
+        lastAt = at;
+        lastW = wi;
+        var a = xa.c2p(at), b = xa.c2p(at + wi);
+        if (Math.max(a, b) < -2 || Math.min(a, b) > xl + 2) {
+          x0 = x1 = NaN;
+        } else {
+          x0 = edge(a, b);
+          x1 = edge(b, x0);
+        }
+      }
+      if (!(x0 === x0)) continue;
+      var colour = many ? arrayOr(colours, i, null) || '#1f77b4' : colours || '#1f77b4';
+      if (colour !== lastColour) {
+        col = columns.get(colour);
+        if (!col) {
+          col = {look: sheet.look('corvane-bars', 'fill:' + colour + ';opacity:' + opacity, opacity === 1 && opaque(colour)),
+                 x0: NaN, x1: NaN, spans: []};
+          columns.set(colour, col);
+        }
+        lastColour = colour;
+      }
+      var left = Math.min(x0, x1), right = Math.max(x0, x1);
+      if (left !== col.x0 || right !== col.x1) {
+        flushColumn(col, y);
+        col.x0 = left;
+        col.x1 = right;
+        col.prefix = 'M' + left + ',';
+        col.middle = 'H' + right + 'V';
+      }
+      col.spans.push(i);
+      drawn++;
+    }
+    columns.forEach(function (c) { flushColumn(c, y); });
+    return drawn;
+  }
+
+  // A glyph's subpaths as path data relative to its first point, when every offset falls on
+  // the hundredths of a pixel the marks are placed on (the turns plotly's symbols take: none
+  // or half a turn): a mark is then its first point and this text, the same points as written
+  // in full. Null otherwise.
+  function relativeGlyph(template, closed) {
+    var onGrid = template.every(function (sub) {
+      return sub.every(function (q) { return Math.abs(q[0] * 100 - Math.round(q[0] * 100)) < 1e-6 && Math.abs(q[1] * 100 - Math.round(q[1] * 100)) < 1e-6; });
+    });
+    if (!onGrid) return null;
+    var grid = template.map(function (sub) { return sub.map(function (q) { return [Math.round(q[0] * 100), Math.round(q[1] * 100)]; }); });
+    var text = '', at = grid[0][0];
+    grid.forEach(function (sub, s) {
+      if (s) text += 'm' + (sub[0][0] - at[0]) / 100 + ',' + (sub[0][1] - at[1]) / 100;
+      at = sub[0];
+      for (var j = 1; j < sub.length; j++) {
+        text += 'l' + (sub[j][0] - at[0]) / 100 + ',' + (sub[j][1] - at[1]) / 100;
+        at = sub[j];
+      }
+      if (closed) {
+        text += 'Z';
+        at = sub[0];
+      }
+    });
+    return {first: [grid[0][0][0] / 100, grid[0][0][1] / 100], text: text};
+  }
+
+  function drawMarkers(gd, plan, sheet, xa, ya) {
+    var t = plan.trace, marker = t.marker || {}, cd = gd.calcdata[plan.index], m = memo(plan, cd);
     var size = marker.size === undefined ? 6 : marker.size;
     var glyph = SYMBOLS[marker.symbol || 'circle'](size);
     var angle = (marker.angle || 0) * Math.PI / 180, standoff = marker.standoff || 0;
     var cos = Math.cos(angle), sin = Math.sin(angle);
     // plotly turns a symbol by its angle, then moves it by the stand-off against its direction
     var dx = -standoff * sin, dy = standoff * cos;
-    var parts = [], xl = xa._length, yl = ya._length, reach = size + standoff + 2, drawn = 0;
+    var xl = xa._length, yl = ya._length, reach = size + standoff + 2, drawn = 0;
     var template = glyph.paths ? glyph.paths.map(function (sub) {
       return sub.map(function (q) { return [q[0] * cos - q[1] * sin + dx, q[0] * sin + q[1] * cos + dy]; });
     }) : null;
-    for (var i = 0; i < cd.length; i++) {
-      if (plan.skip.has(i)) {  // drawn by the twin
-        drawn++;
-        continue;
-      }
-      var x = xa.c2p(cd[i].x), y = ya.c2p(cd[i].y);
-      if (!isFinite(x) || !isFinite(y) || x < -reach || x > xl + reach || y < -reach || y > yl + reach) continue;
-      x = r2(x);
-      y = r2(y);
-      drawn++;
-      if (glyph.circle !== undefined) {
-        var c = glyph.circle, cx = r2(x + dx), cy = r2(y + dy);
-        parts.push('M' + r2(cx + c) + ',' + cy + 'A' + c + ',' + c + ' 0 1,1 ' + cx + ',' + r2(cy - c) + 'A' + c + ',' + c + ' 0 0,1 ' + r2(cx + c) + ',' + cy + 'Z');
-        continue;
-      }
-      for (var s = 0; s < template.length; s++) {
-        var sub = template[s];
-        var d = 'M' + r2(x + sub[0][0]) + ',' + r2(y + sub[0][1]);
-        for (var j = 1; j < sub.length; j++) d += 'L' + r2(x + sub[j][0]) + ',' + r2(y + sub[j][1]);
-        parts.push(glyph.closed ? d + 'Z' : d);
-      }
-    }
-    var el = pathIn(group, 'corvane-markers');
-    el.setAttribute('d', parts.join(''));
+    var relative = template ? relativeGlyph(template, glyph.closed) : null;
     var line = marker.line || {}, lw = line.width || 0;
-    el.style.fill = glyph.filled ? marker.color || '#1f77b4' : 'none';
-    el.style.stroke = lw > 0 ? line.color || '#444' : 'none';
-    el.style.strokeWidth = lw + 'px';
-    el.style.opacity = marker.opacity === undefined ? 1 : marker.opacity;
+    var fill = glyph.filled ? marker.color || '#1f77b4' : 'none', stroke = lw > 0 ? line.color || '#444' : 'none';
+    var opacity = marker.opacity === undefined ? 1 : marker.opacity;
+    var split = opacity === 1 && (fill === 'none' || stroke === 'none') && (fill === 'none' || opaque(fill)) &&
+                (stroke === 'none' || opaque(stroke));
+    var look = sheet.look('corvane-markers', 'fill:' + fill + ';stroke:' + stroke + ';stroke-width:' + lw + 'px;opacity:' + opacity, split);
+    var c = glyph.circle, arcs = c !== undefined ? 'a' + c + ',' + c + ' 0 1,1 ' + -c + ',' + -c + 'a' + c + ',' + c + ' 0 0,1 ' + c + ',' + c + 'Z' : '';
+    // Each mark is its first point (x written once per place, y once per view of the y axis)
+    // and the rest of its glyph.
+    var lead = c !== undefined ? [dx + c, dy] : relative ? relative.first : null;
+    var rest = c !== undefined ? arcs : relative ? relative.text : '';
+    yMemo(m, ya);
+    if (!m.y) {
+      var n = cd.length, ys = new Float64Array(n);
+      for (var j = 0; j < n; j++) {
+        var yj = ya.c2p(cd[j].y);
+        ys[j] = !isFinite(yj) || yj < -reach || yj > yl + reach ? NaN : r2(yj);
+      }
+      m.y = {at: ys, text: []};
+    }
+    var yAt = m.y.at, yText = m.y.text;
+    drawn += plan.skip.size;  // drawn by the twin
+    var range = within(m, cd, xa, -reach, xl + reach, 0, 0);
+    var lastX = NaN, x = NaN, xText = '';
+    for (var i = range[0]; i < range[1]; i++) {
+      var y = yAt[i];
+      if (!(y === y) || plan.skip.has(i)) continue;
+      if (cd[i].x !== lastX) {
+        lastX = cd[i].x;
+        x = xa.c2p(lastX);
+        if (!isFinite(x) || x < -reach || x > xl + reach) x = NaN;
+        else {
+          x = r2(x);
+          // (a circle's centre is rounded before its first point, as plotly rounds it)
+          if (lead) xText = 'M' + (c !== undefined ? r2(r2(x + dx) + c) : r2(x + lead[0])) + ',';
+        }
+      }
+      if (!(x === x)) continue;
+      drawn++;
+      var parts = cellFor(look, x, y);
+      if (lead) {
+        var s = yText[i];
+        if (s === undefined) s = yText[i] = (c !== undefined ? r2(y + dy) : r2(y + lead[1])) + rest;
+        parts.push(xText, s);
+        continue;
+      }
+      var d = '';
+      for (var k = 0; k < template.length; k++) {
+        var sub = template[k];
+        d += 'M' + r2(x + sub[0][0]) + ',' + r2(y + sub[0][1]);
+        for (var q = 1; q < sub.length; q++) d += 'L' + r2(x + sub[q][0]) + ',' + r2(y + sub[q][1]);
+        if (glyph.closed) d += 'Z';
+      }
+      parts.push(d);
+    }
     return drawn;
   }
 
-  function drawLines(gd, plan, group, xa, ya) {
-    var t = plan.trace, line = t.line || {}, cd = gd.calcdata[plan.index];
-    var parts = [], d = '', count = 0, pieces = 0;
-    for (var i = 0; i <= cd.length; i++) {
-      var x = i < cd.length ? xa.c2p(cd[i].x) : NaN, y = i < cd.length ? ya.c2p(cd[i].y) : NaN;
-      if (!isFinite(x) || !isFinite(y)) {
-        if (count > 1) {
-          parts.push(d);
-          pieces++;
+  // Lines broken by nulls: the pieces with a point in view or crossing it, each whole (a dash
+  // pattern starts again at every piece, so the pieces left out change nothing of the others).
+  function drawLines(gd, plan, sheet, xa, ya) {
+    var t = plan.trace, line = t.line || {}, cd = gd.calcdata[plan.index], m = memo(plan, cd);
+    var width = line.width === undefined ? 2 : line.width, colour = line.color || '#1f77b4';
+    var dashes = dashArray(line.dash, width);
+    var look = sheet.look('corvane-lines', 'fill:none;stroke:' + colour + ';stroke-width:' + width + 'px;' +
+                          (dashes ? 'stroke-dasharray:' + dashes + ';' : '') + 'vector-effect:non-scaling-stroke',
+                          opaque(colour));
+    var xl = xa._length + width, yl = ya._length + width, pieces = 0;
+    if (!m.pieces) {
+      // the pieces of two points or more: first and last index, least and most x
+      m.pieces = [];
+      var from = -1;
+      for (var j = 0; j <= cd.length; j++) {
+        var ok = j < cd.length && isFinite(cd[j].x) && isFinite(cd[j].y);
+        if (ok && from < 0) from = j;
+        if (ok) continue;
+        if (from >= 0 && j - from > 1) {
+          var lo = Infinity, hi = -Infinity;
+          for (var q = from; q < j; q++) {
+            lo = Math.min(lo, cd[q].x);
+            hi = Math.max(hi, cd[q].x);
+          }
+          m.pieces.push({from: from, to: j, lo: lo, hi: hi});
         }
-        d = '';
-        count = 0;
-        continue;
+        from = -1;
       }
-      d += (count ? 'L' : 'M') + r2(x) + ',' + r2(y);
-      count++;
+      m.inOrder = m.pieces.every(function (p, k) { return !k || p.lo >= m.pieces[k - 1].lo && p.hi >= m.pieces[k - 1].hi; });
     }
-    var el = pathIn(group, 'corvane-lines');
-    el.setAttribute('d', parts.join(''));
-    var width = line.width === undefined ? 2 : line.width;
-    el.style.fill = 'none';
-    el.style.stroke = line.color || '#1f77b4';
-    el.style.strokeWidth = width + 'px';
-    el.style.strokeDasharray = dashArray(line.dash, width);
-    el.style.vectorEffect = 'non-scaling-stroke';
+    yMemo(m, ya);
+    if (!m.y) {
+      var ys = new Float64Array(cd.length);
+      for (var k = 0; k < cd.length; k++) ys[k] = r2(ya.c2p(cd[k].y));
+      m.y = {at: ys, text: []};
+    }
+    var all = m.pieces, first = 0, end = all.length;
+    var a = xa.p2c(-width - 1), b = xa.p2c(xl + 1);
+    if (m.inOrder && isFinite(a) && isFinite(b)) {
+      var cLo = Math.min(a, b), cHi = Math.max(a, b), l = 0, h = all.length, mid;
+      while (l < h) {
+        mid = (l + h) >> 1;
+        if (all[mid].hi >= cLo) h = mid;
+        else l = mid + 1;
+      }
+      first = l;
+      for (h = all.length; l < h;) {
+        mid = (l + h) >> 1;
+        if (all[mid].lo > cHi) h = mid;
+        else l = mid + 1;
+      }
+      end = l;
+    }
+    var yAt = m.y.at, yText = m.y.text, lastX = NaN, x = 0, xText = '';
+    for (var p = first; p < end; p++) {
+      var piece = all[p], d = '', left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
+      for (var i = piece.from; i < piece.to; i++) {
+        if (cd[i].x !== lastX) {
+          lastX = cd[i].x;
+          x = r2(xa.c2p(lastX));
+          xText = String(x);
+        }
+        var y = yAt[i], s = yText[i];
+        if (s === undefined) s = yText[i] = String(y);
+        d += (i === piece.from ? 'M' : 'L') + xText + ',' + s;
+        if (x < left) left = x;
+        if (x > right) right = x;
+        if (y < top) top = y;
+        if (y > bottom) bottom = y;
+      }
+      if (right >= -width && left <= xl && bottom >= -width && top <= yl) {
+        cellFor(look, left, top).push(d);
+        pieces++;
+      }
+    }
     return pieces;
   }
 
@@ -422,37 +745,37 @@
         drawn += plan.drawnCount;
         return;
       }
-      var count = DRAW[plan.kind](gd, plan, group, xa, ya);
+      var sheet = new Sheet();
+      var count = DRAW[plan.kind](gd, plan, sheet, xa, ya);
+      var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
+      place(group, sheet, full.cliponaxis !== false && plot && plot.layerClipId);
       plan.drawnGroup = group;
       plan.drawnView = view;
       plan.drawnCount = count;
       drawn += count;
-      var plot = gd._fullLayout._plots[full.xaxis + full.yaxis];
-      var clip = full.cliponaxis !== false && plot && plot.layerClipId;
-      group.querySelectorAll('path[class^="corvane-"]').forEach(function (el) {
-        if (clip) el.setAttribute('clip-path', 'url(#' + clip + ')');
-        else el.removeAttribute('clip-path');
-      });
     });
     gd._corvaneMarksDrawn = drawn;
   }
 
   // Hover over a bar: like plotly's own, anywhere in the bar's slot (its patient's place) between
-  // its base and its end; the bar nearest the pointer across the slot wins.
+  // its base and its end, of the bars drawn for the view (and the twin's); the bar nearest the
+  // pointer across the slot wins, the last of equals.
   function hoverBar(gd, evt) {
     if (!evt || evt.clientX === undefined) return true;
     var box = gd.getBoundingClientRect(), best = null;
     gd._corvaneMarks.forEach(function (plan) {
-      if (plan.kind !== 'bars' || !plan.rects) return;
-      var full = gd._fullData[plan.index];
-      if (!full || full.visible !== true) return;
+      if (plan.kind !== 'bars' || !plan.drawnGroup) return;
+      var full = gd._fullData[plan.index], cd = gd.calcdata[plan.index];
+      if (!full || full.visible !== true || !cd) return;
       var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis), t = plan.trace;
       var xc = xa.p2c(evt.clientX - box.left - xa._offset), yc = ya.p2c(evt.clientY - box.top - ya._offset);
-      var w = t.width, r = plan.rects;
-      for (var k = 0; k < r.length; k += 4) {
-        var p = r[k + 1];
-        if (Math.abs(xc - p) > 0.5 || yc < Math.min(r[k + 2], r[k + 3]) || yc > Math.max(r[k + 2], r[k + 3])) continue;
-        var i = r[k], wi = arrayOr(w, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
+      var range = between(memo(plan, cd), cd, xc - 0.5, xc + 0.5);
+      for (var i = range[0]; i < range[1]; i++) {
+        if (!plan.skip.has(i) && !barShown(t, cd, i, xa, ya)) continue;
+        if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
+        var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
+        if (Math.abs(xc - p) > 0.5 || yc < Math.min(s0, s1) || yc > Math.max(s0, s1)) continue;
+        var wi = arrayOr(t.width, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
         var distance = Math.abs(xc - (p + off + wi / 2));
         if (!best || distance <= best.distance) best = {distance: distance, curve: plan.index, point: i};
       }
