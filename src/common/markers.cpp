@@ -1,6 +1,7 @@
 #include "common/markers.h"
 
 #include <cmath>
+#include <future>
 
 namespace corvane::chart {
 
@@ -89,9 +90,23 @@ void MarkerGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
     const QPointF offset(extent / 2.0, extent / 2.0);
     PixelCanvas canvas;
     if (std::size_t(scatters.size()) >= PixelCanvas::kWorthFrom && canvas.begin(painter, clipRect())) {
-        for (const QPointF& p : scatters) {
-            const QPointF corner = QPointF(round_px(p.x()), round_px(p.y())) - offset;
-            canvas.blend(sprite_, canvas.device_x(corner.x()), canvas.device_y(corner.y()));
+        corners_.resize(std::size_t(scatters.size()));
+        for (qsizetype i = 0; i < scatters.size(); ++i) {
+            const QPointF corner = QPointF(round_px(scatters[i].x()), round_px(scatters[i].y())) - offset;
+            corners_[std::size_t(i)] = QPoint(canvas.device_x(corner.x()), canvas.device_y(corner.y()));
+        }
+        const auto paint = [this, &canvas](int from_column, int to_column) {
+            for (const QPoint& c : corners_) canvas.blend(sprite_, c.x(), c.y(), from_column, to_column);
+        };
+        // Many markers: the left and the right of the plot at once on two threads, each marker
+        // cut at the edge between them, each side's markers in their order.
+        const int middle = canvas.width() / 2 / PixelCanvas::kTile * PixelCanvas::kTile;
+        if (corners_.size() >= kTwoThreadsFrom && middle > 0) {
+            auto left = std::async(std::launch::async, paint, 0, middle);
+            paint(middle, canvas.width());
+            left.get();
+        } else {
+            paint(0, canvas.width());
         }
         return;
     }

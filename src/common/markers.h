@@ -5,6 +5,8 @@
 // to PDF draw true vector shapes.
 #include <qcustomplot.h>
 
+#include <vector>
+
 #include "common/pixel_canvas.h"
 
 namespace corvane::chart {
@@ -30,6 +32,9 @@ private:
     mutable QImage picture_;  // one marker, drawn once
     mutable Sprite sprite_;   // its visible pixels
     mutable qreal sprite_dpr_ = 0;
+    mutable std::vector<QPoint> corners_;  // one drawing's markers, device pixels
+    // From this many markers in view, two threads paint them.
+    static constexpr std::size_t kTwoThreadsFrom = 20000;
 };
 
 }  // namespace corvane::chart

@@ -119,6 +119,14 @@ Sprite::Sprite(const QImage& picture) {
         rows_.push_back({y, from, to - from, pixels_.size()});
         pixels_.insert(pixels_.end(), row + from, row + to);
     }
+    if (rows_.empty()) return;
+    first_row_ = rows_.front().dy;
+    last_row_ = rows_.back().dy;
+    padded_width_ = (width_ + 3) / 4 * 4;
+    padded_.assign(std::size_t(padded_width_) * std::size_t(height_), 0);
+    for (const Row& r : rows_)
+        std::copy(pixels_.begin() + qsizetype(r.first), pixels_.begin() + qsizetype(r.first) + r.count,
+                  padded_.begin() + qsizetype(r.dy) * padded_width_ + r.dx);
 }
 
 PixelCanvas::~PixelCanvas() {
@@ -150,6 +158,8 @@ bool PixelCanvas::begin(QCPPainter* painter, QRect area) {
     picture_in_use = true;
     painter_ = painter;
     image_ = &picture;
+    bits_ = picture.bits();  // once here: painting threads must not detach the picture
+    stride_ = picture.bytesPerLine();
     tiles_across_ = (area_.width() + kTile - 1) / kTile;
     dirty_.assign(std::size_t(tiles_across_) * std::size_t((area_.height() + kTile - 1) / kTile), false);
     return true;
@@ -163,26 +173,36 @@ void PixelCanvas::touch(int x0, int y0, int x1, int y1) {
         for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx) dirty_[std::size_t(ty * tiles_across_ + tx)] = true;
 }
 
-void PixelCanvas::blend(const Sprite& sprite, int x, int y) {
+void PixelCanvas::blend(const Sprite& sprite, int x, int y) { blend(sprite, x, y, 0, area_.width()); }
+
+void PixelCanvas::blend(const Sprite& sprite, int x, int y, int from_column, int to_column) {
     if (sprite.rows_.empty()) return;
-    const int w = area_.width(), h = area_.height();
-    if (x >= w || y >= h || x + sprite.width_ <= 0 || y + sprite.height_ <= 0) return;
-    uchar* bits = image_->bits();
-    const qsizetype stride = image_->bytesPerLine();
+    const int w = std::min(area_.width(), to_column), h = area_.height(), left = std::max(from_column, 0);
+    if (x >= w || y >= h || x + sprite.width_ <= left || y + sprite.height_ <= 0) return;
+    uchar* bits = bits_;
+    const qsizetype stride = stride_;
+    if (x >= left && x + sprite.padded_width_ <= w && y + sprite.first_row_ >= 0 && y + sprite.last_row_ < h) {
+        // Wholly inside: whole rows, four pixels at a time.
+        const int pw = sprite.padded_width_;
+        for (int r = sprite.first_row_; r <= sprite.last_row_; ++r)
+            over_span(sprite.padded_.data() + qsizetype(r) * pw, reinterpret_cast<quint32*>(bits + (y + r) * stride) + x, pw);
+        touch(x, y + sprite.first_row_, std::min(x + sprite.width_, w) - 1, y + sprite.last_row_);
+        return;
+    }
     for (const Sprite::Row& r : sprite.rows_) {
         const int py = y + r.dy;
         if (py < 0 || py >= h) continue;
-        const int from = std::max(x + r.dx, 0), to = std::min(x + r.dx + r.count, w);
+        const int from = std::max(x + r.dx, left), to = std::min(x + r.dx + r.count, w);
         if (from >= to) continue;
         over_span(sprite.pixels_.data() + r.first + (from - x - r.dx), reinterpret_cast<quint32*>(bits + py * stride) + from,
                   to - from);
     }
-    touch(std::max(x, 0), std::max(y, 0), std::min(x + sprite.width_, w) - 1, std::min(y + sprite.height_, h) - 1);
+    touch(std::max(x, left), std::max(y, 0), std::min(x + sprite.width_, w) - 1, std::min(y + sprite.height_, h) - 1);
 }
 
 void PixelCanvas::blend_pixel(int x, int y, quint32 argb) {
     if (x < 0 || y < 0 || x >= area_.width() || y >= area_.height() || argb == 0) return;
-    auto* d = reinterpret_cast<quint32*>(image_->scanLine(y)) + x;
+    auto* d = reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_) + x;
     *d = over(argb, *d);
     touch(x, y, x, y);
 }
@@ -193,8 +213,8 @@ void PixelCanvas::blend_run(int x, int y, int step, const quint32* pixels, int c
     const int t0 = std::max(0, step > 0 ? -y : y - (h - 1));
     const int t1 = std::min(count - 1, step > 0 ? h - 1 - y : y);
     if (t1 < t0) return;
-    const qsizetype stride = image_->bytesPerLine() / 4 * step;
-    quint32* d = reinterpret_cast<quint32*>(image_->bits() + qsizetype(y + step * t0) * image_->bytesPerLine()) + x;
+    const qsizetype stride = stride_ / 4 * step;
+    quint32* d = reinterpret_cast<quint32*>(bits_ + qsizetype(y + step * t0) * stride_) + x;
     for (int t = t0; t <= t1; ++t, d += stride)
         if (pixels[t]) *d = over(pixels[t], *d);
     const int ya = y + step * t0, yb = y + step * t1;

@@ -63,6 +63,10 @@ private:
     std::vector<Row> rows_;
     std::vector<quint32> pixels_;
     int width_ = 0, height_ = 0;
+    // The same rows whole, padded with transparent pixels to a width of whole groups of four
+    // (which leave what is below as it was): painted four pixels at a time, with no remainder.
+    std::vector<quint32> padded_;
+    int padded_width_ = 0, first_row_ = 0, last_row_ = -1;
 };
 
 // One drawing into the picture: begin, paint, end. Only one is open at a time (the picture is
@@ -88,6 +92,9 @@ public:
 
     // The sprite with its top-left corner at a device pixel of the area.
     void blend(const Sprite& sprite, int x, int y);
+    // The same, only the columns [from_column, to_column) of it. Two threads may paint at once
+    // on either side of a column that is a multiple of kTile (their tiles are apart).
+    void blend(const Sprite& sprite, int x, int y, int from_column, int to_column);
     // One pixel, premultiplied ARGB, at a device pixel of the area; outside is ignored.
     void blend_pixel(int x, int y, quint32 argb);
     // A run of pixels up or down one column: pixels[t] at (x, y + step * t), step 1 or -1;
@@ -102,13 +109,18 @@ private:
     void touch(int x0, int y0, int x1, int y1);
     QCPPainter* painter_ = nullptr;
     QImage* image_ = nullptr;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
     QRect area_;
     qreal ratio_ = 1;
     QPointF shift_;  // the painter's translation, in logical pixels
     // Tiles painted on, so that only they go onto the chart and are cleared afterwards.
+public:
     static constexpr int kTile = 64;
+
+private:
     int tiles_across_ = 0;
-    std::vector<bool> dirty_;
+    std::vector<quint8> dirty_;  // bytes: two threads may paint the columns of different tiles
 };
 
 }  // namespace corvane::chart

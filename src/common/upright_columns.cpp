@@ -146,51 +146,78 @@ bool UprightColumns::paint_owners(QCPPainter* painter, const SegmentCurve* leade
     const QRectF clip = QRectF(area).adjusted(-4, -4, 4, 4);
     const LinearMap mk(key), mv(value);
     const int w = canvas.width(), h = canvas.height();
-    // Column c (from 1 - thick) holds the rectangles whose left edge stands there.
-    const std::size_t columns = std::size_t(w + thick - 1);
-    owner_.assign(columns * std::size_t(h) + kSlack, 0);
+    // Column c (from 1 - thick) holds the rectangles whose left edge stands there; each column
+    // has bytes to spare after it, so that a run raised 16 bytes at a time stays in its column.
+    const std::size_t columns = std::size_t(w + thick - 1), column_bytes = std::size_t(h) + kSlack;
+    owner_.assign(columns * column_bytes, 0);
     quint8* owner = owner_.data();
     // A hidden member's lines leave no mark.
     quint8 marks[256] = {};
     for (std::size_t m = 0; m < members_.size(); ++m)
         if (members_[m] && members_[m]->realVisibility()) marks[m] = quint8(m + 1);
-    for (std::size_t k = k0; k < k1; ++k) {
-        const double x = mk(keys[k]);
-        if (x < clip.left() || x > clip.right()) continue;
-        const int c = canvas.device_x(round_px(x - thick / 2.0)) + thick - 1;
-        if (c < 0 || c >= int(columns)) continue;
-        quint8* column = owner + std::size_t(c) * std::size_t(h);
-        for (quint32 i = first[k]; i < first[k + 1]; ++i) {
-            const quint8 mark = marks[line_member[i]];
-            if (!mark) continue;
-            const double a = mv(lo[i]), b = mv(hi[i]);
-            const double low = std::min(a, b), high = std::max(a, b);
-            if (high < clip.top() || low > clip.bottom()) continue;
-            const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
-            if (y1 <= y0) continue;
-            const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
-            if (r1 > r0) raise(column + r0, r1 - r0, mark);
+    const auto column_of = [&](std::size_t k) { return canvas.device_x(round_px(mk(keys[k]) - thick / 2.0)) + thick - 1; };
+    const auto raise_keys = [&](std::size_t from_key, std::size_t to_key) {
+        for (std::size_t k = from_key; k < to_key; ++k) {
+            const double x = mk(keys[k]);
+            if (x < clip.left() || x > clip.right()) continue;
+            const int c = column_of(k);
+            if (c < 0 || c >= int(columns)) continue;
+            quint8* column = owner + std::size_t(c) * column_bytes;
+            for (quint32 i = first[k]; i < first[k + 1]; ++i) {
+                const quint8 mark = marks[line_member[i]];
+                if (!mark) continue;
+                const double a = mv(lo[i]), b = mv(hi[i]);
+                const double low = std::min(a, b), high = std::max(a, b);
+                if (high < clip.top() || low > clip.bottom()) continue;
+                const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
+                if (y1 <= y0) continue;
+                const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
+                if (r1 > r0) raise(column + r0, r1 - r0, mark);
+            }
         }
-    }
+    };
     std::vector<quint32> colours(members_.size() + 1, 0);
     for (std::size_t m = 0; m < members_.size(); ++m)
         if (members_[m]) colours[m + 1] = members_[m]->pen().color().rgba() | 0xff000000u;
     // Pixel column p shows the last member among the rectangles whose left edge stands within
     // a width to its left.
-    column_.resize(std::size_t(h));
-    for (int p = 0; p < w; ++p) {
-        const quint8* from = owner + std::size_t(p) * std::size_t(h);
-        int top = h, bottom = -1;
-        for (int r = 0; r < h; ++r) {
-            quint8 v = from[r];
-            for (int j = 1; j < thick; ++j) v = std::max(v, from[std::size_t(j) * std::size_t(h) + std::size_t(r)]);
-            column_[std::size_t(r)] = colours[v];
-            if (v) {
-                top = std::min(top, r);
-                bottom = r;
+    const auto colour_columns = [&](int from_pixel, int to_pixel, std::vector<quint32>& pixels) {
+        pixels.resize(std::size_t(h));
+        for (int p = from_pixel; p < to_pixel; ++p) {
+            const quint8* from = owner + std::size_t(p) * column_bytes;
+            int top = h, bottom = -1;
+            for (int r = 0; r < h; ++r) {
+                quint8 v = from[r];
+                for (int j = 1; j < thick; ++j) v = std::max(v, from[std::size_t(j) * column_bytes + std::size_t(r)]);
+                pixels[std::size_t(r)] = colours[v];
+                if (v) {
+                    top = std::min(top, r);
+                    bottom = r;
+                }
             }
+            if (bottom >= top) canvas.blend_run(p, top, 1, pixels.data() + top, bottom - top + 1);
         }
-        if (bottom >= top) canvas.blend_run(p, top, 1, column_.data() + top, bottom - top + 1);
+    };
+    // Two halves at once on two threads: the keys of the left and of the right columns, then the
+    // pixel columns on either side of a tile's edge (the canvas keeps its tiles apart).
+    const int middle = w / 2 / PixelCanvas::kTile * PixelCanvas::kTile;
+    if (mk.scale > 0 && middle > 0) {
+        std::size_t split = k0, past = k1;
+        while (split < past) {
+            const std::size_t mid = split + (past - split) / 2;
+            if (column_of(mid) < middle) split = mid + 1;
+            else past = mid;
+        }
+        auto left = std::async(std::launch::async, raise_keys, k0, split);
+        raise_keys(split, k1);
+        left.get();
+        std::vector<quint32> left_pixels;
+        auto left_colours = std::async(std::launch::async, colour_columns, 0, middle, std::ref(left_pixels));
+        colour_columns(middle, w, column_);
+        left_colours.get();
+    } else {
+        raise_keys(k0, k1);
+        colour_columns(0, w, column_);
     }
     return true;
 }
