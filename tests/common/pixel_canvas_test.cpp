@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <thread>
+#include <vector>
+
 #include "common/chart_view.h"
 
 namespace corvane::chart {
@@ -100,6 +103,36 @@ TEST(PixelCanvas, BlendsSpritesAndRunsAsQPainterDoes) {
     scaled.resetTransform();
     scaled.setModes(QCPPainter::pmVectorized);
     EXPECT_FALSE(canvas.begin(&scaled, area));
+}
+
+TEST(PixelCanvas, TwoThreadsOnEitherSideOfATileEdgePaintAsOne) {
+    // Overlapping sprites in a given order, many of them across the edge between the two sides:
+    // each side must keep the order, and a sprite cut in two must leave no seam.
+    QImage wide(QSize(300, 90), QImage::Format_ARGB32_Premultiplied);
+    wide.fill(QColor(250, 250, 240));
+    const Sprite sprite(sprite_picture());
+    std::vector<QPoint> corners;
+    for (int i = 0; i < 400; ++i) corners.emplace_back(40 + (i * 37) % 120, (i * 13) % 95 - 4);
+    const QRect area(0, 0, 300, 90);
+    QImage one = wide, two = wide;
+    for (QImage* img : {&one, &two}) {
+        QCPPainter p(img);
+        PixelCanvas canvas;
+        ASSERT_TRUE(canvas.begin(&p, area));
+        const auto paint = [&](int from, int to) {
+            for (const QPoint& c : corners) canvas.blend(sprite, c.x(), c.y(), from, to);
+        };
+        const int edge = PixelCanvas::kTile;
+        if (img == &one) {
+            paint(0, canvas.width());
+        } else {
+            std::thread left(paint, 0, edge);
+            paint(edge, canvas.width());
+            left.join();
+        }
+    }
+    EXPECT_EQ(one, two);
+    EXPECT_NE(one, wide);
 }
 
 // Counts the drawings of the layer it stands on.
