@@ -122,11 +122,17 @@ Sprite::Sprite(const QImage& picture) {
     if (rows_.empty()) return;
     first_row_ = rows_.front().dy;
     last_row_ = rows_.back().dy;
-    padded_width_ = (width_ + 3) / 4 * 4;
+    padded_left_ = width_;
+    int right = 0;
+    for (const Row& r : rows_) {
+        padded_left_ = std::min(padded_left_, r.dx);
+        right = std::max(right, r.dx + r.count);
+    }
+    padded_width_ = (right - padded_left_ + 3) / 4 * 4;
     padded_.assign(std::size_t(padded_width_) * std::size_t(height_), 0);
     for (const Row& r : rows_)
         std::copy(pixels_.begin() + qsizetype(r.first), pixels_.begin() + qsizetype(r.first) + r.count,
-                  padded_.begin() + qsizetype(r.dy) * padded_width_ + r.dx);
+                  padded_.begin() + qsizetype(r.dy) * padded_width_ + (r.dx - padded_left_));
 }
 
 PixelCanvas::~PixelCanvas() {
@@ -181,12 +187,13 @@ void PixelCanvas::blend(const Sprite& sprite, int x, int y, int from_column, int
     if (x >= w || y >= h || x + sprite.width_ <= left || y + sprite.height_ <= 0) return;
     uchar* bits = bits_;
     const qsizetype stride = stride_;
-    if (x >= left && x + sprite.padded_width_ <= w && y + sprite.first_row_ >= 0 && y + sprite.last_row_ < h) {
+    const int px = x + sprite.padded_left_;
+    if (px >= left && px + sprite.padded_width_ <= w && y + sprite.first_row_ >= 0 && y + sprite.last_row_ < h) {
         // Wholly inside: whole rows, four pixels at a time.
         const int pw = sprite.padded_width_;
         for (int r = sprite.first_row_; r <= sprite.last_row_; ++r)
-            over_span(sprite.padded_.data() + qsizetype(r) * pw, reinterpret_cast<quint32*>(bits + (y + r) * stride) + x, pw);
-        touch(x, y + sprite.first_row_, std::min(x + sprite.width_, w) - 1, y + sprite.last_row_);
+            over_span(sprite.padded_.data() + qsizetype(r) * pw, reinterpret_cast<quint32*>(bits + (y + r) * stride) + px, pw);
+        touch(px, y + sprite.first_row_, px + pw - 1, y + sprite.last_row_);
         return;
     }
     for (const Sprite::Row& r : sprite.rows_) {

@@ -63,10 +63,11 @@ private:
     std::vector<Row> rows_;
     std::vector<quint32> pixels_;
     int width_ = 0, height_ = 0;
-    // The same rows whole, padded with transparent pixels to a width of whole groups of four
-    // (which leave what is below as it was): painted four pixels at a time, with no remainder.
+    // The visible columns of the rows, padded with transparent pixels to a width of whole groups
+    // of four (which leave what is below as it was): painted four pixels at a time, with no
+    // remainder. They start padded_left_ pixels from the sprite's left edge.
     std::vector<quint32> padded_;
-    int padded_width_ = 0, first_row_ = 0, last_row_ = -1;
+    int padded_left_ = 0, padded_width_ = 0, first_row_ = 0, last_row_ = -1;
 };
 
 // One drawing into the picture: begin, paint, end. Only one is open at a time (the picture is
