@@ -77,6 +77,7 @@ struct TimelineOptions {
     int cycle_days = 28;
     bool colour_by_pdd = false;  // the switch; takes effect only with a pdd column
     TimelineView view = TimelineView::Screen;
+    bool operator==(const TimelineOptions&) const = default;
 };
 
 struct PatientTimeline {

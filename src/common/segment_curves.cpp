@@ -250,12 +250,23 @@ void SegmentCurve::draw_upright_dashes(QCPPainter* painter, const QVector<QLineF
         }
         pieces.push_back({canvas.device_x(std::floor(l.p1().x())) + run.column_offset, from, seen, up});
     }
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    const auto before = [](const Piece& a, const Piece& b) {
         if (a.column != b.column) return a.column < b.column;
         if (a.up != b.up) return a.up < b.up;
         if (a.from != b.from) return a.from < b.from;
         return a.seen > b.seen;
-    });
+    };
+    // Lines added patient by patient come column by column: then only each column is sorted.
+    if (std::is_sorted(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.column < b.column; })) {
+        for (auto from = pieces.begin(); from != pieces.end();) {
+            auto to = from + 1;
+            while (to != pieces.end() && to->column == from->column) ++to;
+            std::sort(from, to, before);
+            from = to;
+        }
+    } else {
+        std::sort(pieces.begin(), pieces.end(), before);
+    }
     std::vector<std::vector<quint32>> stacked[2];  // [up][k - 1]: the dash laid on itself k times
     for (std::size_t i = 0; i < pieces.size();) {
         std::size_t j = i + 1;

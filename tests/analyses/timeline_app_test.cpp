@@ -210,13 +210,22 @@ TEST(TimelineApp, DrawsLabelsColoursSearchesExportsAndEmptiesTheLabelsOnClose) {
     EXPECT_EQ(w.legend_texts(), (QStringList{"Curva di Arruolamento", "PDD: 2.5", "PDD: 100.0", "PDD: 200.0", "PDD: N/D"}));
     w.screenshot("timeline_by_pdd.png");
 
-    // Search: found (typed with blanks and in upper case), then not found.
+    // Search: found (typed with blanks and in upper case), then not found. With nothing else
+    // changed the chart stays as drawn and only the highlight moves; after a change of the gap
+    // field the search draws again.
+    const Timeline* drawn = w.app->timeline();
     w.app->search_entry()->setText("  a-107 ");
     w.app->search_code();
     ASSERT_TRUE(w.app->highlight_idx());
     EXPECT_EQ(order[*w.app->highlight_idx()], "A-107");
     EXPECT_EQ(c->highlight(), int(*w.app->highlight_idx()));
+    EXPECT_EQ(w.app->timeline(), drawn);
     w.screenshot("timeline_highlight.png");
+    w.app->gap_entry()->setText("31");
+    w.app->search_code();
+    EXPECT_NE(w.app->timeline(), drawn);
+    EXPECT_EQ(c->highlight(), int(*w.app->highlight_idx()));
+    w.app->gap_entry()->setText("30.5");
     w.app->search_entry()->setText("ZZ9");
     w.app->search_code();
     ASSERT_EQ(d->boxes.size(), 1u);

@@ -179,6 +179,7 @@ void TimelineApp::check_mapping_coverage() {
 }
 
 void TimelineApp::process_and_plot() {
+    drawn_options_.reset();
     if (!df_) return;
     const PreparedRows rows = prepare_timeline_rows(*df_);
     if (rows.rows.empty()) {
@@ -192,6 +193,8 @@ void TimelineApp::process_and_plot() {
     min_per_code_ = std::move(order);
     timeline_ = t;
     drawing_->draw(std::move(t), DRUG_ID_MAPPING, highlight_idx_);
+    drawn_options_ = options(TimelineView::Screen);
+    drawn_labels_ = DRUG_ID_MAPPING;
 }
 
 void TimelineApp::search_code() {
@@ -206,7 +209,16 @@ void TimelineApp::search_code() {
                               QStringLiteral("Codice '%1' non trovato nella timeline.").arg(text));
         highlight_idx_.reset();
     }
-    process_and_plot();
+    // Drawing again would give the chart as it stands at its full view, with the new highlight:
+    // when it stands so, only the highlight moves (a big cohort is not worked out again).
+    if (drawn_options_ && *drawn_options_ == options(TimelineView::Screen) && drawn_labels_ == DRUG_ID_MAPPING &&
+        chart_->nav_bar()->at_fresh_home()) {
+        std::optional<int> at;
+        if (highlight_idx_ && timeline_ && *highlight_idx_ < timeline_->patients.size()) at = int(*highlight_idx_);
+        chart_->show_highlight(at, 8);
+    } else {
+        process_and_plot();
+    }
     search_entry_->setFocus();
     search_entry_->selectAll();
     if (QWidget* w = window()) w->raise();

@@ -60,6 +60,9 @@ private:
     std::optional<std::vector<std::string>> min_per_code_;
     std::optional<std::size_t> highlight_idx_;
     std::shared_ptr<const Timeline> timeline_;
+    // What the chart was drawn with: while they stay, a search only moves the highlight.
+    std::optional<TimelineOptions> drawn_options_;
+    DrugLabels drawn_labels_;
 
     chart::ChartView* chart_ = nullptr;
     std::unique_ptr<TimelineChart> drawing_;
