@@ -14,6 +14,7 @@ TextMarks::TextMarks(QCPAxis* key, QCPAxis* value, const QString& layer)
 
 int TextMarks::style(const QFont& font, const QColor& colour, Qt::Alignment horizontal) {
     settle();
+    chosen_fresh_ = false;
     for (std::size_t i = 0; i < styles_.size(); ++i)
         if (styles_[i].font == font && styles_[i].colour == colour && styles_[i].align == horizontal) return int(i);
     styles_.push_back({font, colour, horizontal, double(QFontMetricsF(font).ascent())});
@@ -36,11 +37,13 @@ void TextMarks::Batch::add(int style, double key, double value, const QString& t
 
 void TextMarks::add(int style, double key, double value, const QString& text) {
     settle();
+    chosen_fresh_ = false;
     all_.add(style, key, value, text);
 }
 
 void TextMarks::add(Batch batch, const std::vector<int>& styles) {
     settle();
+    chosen_fresh_ = false;
     if (!all_.marks.empty()) {
         for (const Mark& m : batch.marks) add(styles[std::size_t(m.style)], m.key, m.value, batch.texts[m.text]);
         return;
@@ -51,6 +54,7 @@ void TextMarks::add(Batch batch, const std::vector<int>& styles) {
 
 void TextMarks::clear() {
     settle();
+    chosen_fresh_ = false;
     all_ = Batch();
     glyph_table_.clear();
     glyphs_.clear();
@@ -171,7 +175,7 @@ void TextMarks::prepare() {
     if (!key_ || !value_ || all_.marks.empty() || !realVisibility() || !layer() || !layer()->visible()) return;
     const View v = view_of(mParentPlot->bufferDevicePixelRatio());
     const auto [first, end] = in_reach(v);
-    if (!v.linear || end - first < chosen_aside_from) return;
+    if (!v.linear || end - first < chosen_aside_from || (chosen_fresh_ && chosen_view_.same(v))) return;
     pending_view_ = v;
     pending_ = std::async(std::launch::async, [this, v] { choose(v, nullptr); });
 }
@@ -187,7 +191,7 @@ void TextMarks::draw(QCPPainter* painter) {
     if (pending_.valid()) {
         pending_.get();
         if (vector || !pending_view_.same(v)) choose(v, vector ? painter : nullptr);
-    } else {
+    } else if (vector || !chosen_fresh_ || !chosen_view_.same(v)) {
         choose(v, vector ? painter : nullptr);
     }
     if (vector) return;
@@ -214,6 +218,9 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     const LinearMap& mk = v.mk;
     const LinearMap& mv = v.mv;
     shown_.clear();
+    // The marks shown on screen for this view serve every redraw of it (a hover, a highlight).
+    chosen_view_ = v;
+    chosen_fresh_ = !vector;
     // Zoomed out, many marks fall on the same pixel: the same text there is drawn once.
     start_group();
     int current_style = -1;

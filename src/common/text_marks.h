@@ -82,6 +82,9 @@ private:
     void settle();
     std::future<void> pending_;
     View pending_view_{};
+    // The view the marks in shown_ were chosen for on screen, while they stand.
+    View chosen_view_{};
+    bool chosen_fresh_ = false;
 
     struct Style {
         QFont font;

@@ -62,5 +62,37 @@ TEST(TextMarks, ChosenAsideTheyLookAsChosenInTheDrawing) {
     }
 }
 
+TEST(TextMarks, ARedrawOfTheSameViewKeepsItsChoiceUntilTheViewOrTheMarksChange) {
+    // A hover or a highlight redraws the same view: the marks chosen for it are shown again.
+    // A mark added, or another view, must choose again.
+    test::ScopedSetting<std::size_t> aside(TextMarks::chosen_aside_from, 0);
+    ChartView view;
+    view.resize(600, 400);
+    view.show();
+    TextMarks* marks = view.text_marks();
+    const int style = marks->style(view.font(), Qt::red, Qt::AlignLeft);
+    QStringList codes;
+    for (int i = 0; i < 400; ++i) {
+        codes << QStringLiteral("P%1").arg(i);
+        marks->add(style, i, 100 + (i * 37) % 300, QStringLiteral("X"));
+    }
+    view.set_category_axis(view.x_axis(), codes, 8);
+    view.y_axis()->setRange(0, 1000);
+    view.finish();
+    QApplication::processEvents();
+    const auto picture = [&] {
+        view.replot();
+        return view.plot()->grab().toImage();
+    };
+    const QImage first = picture();
+    EXPECT_EQ(picture(), first) << "the same view again";
+    view.x_axis()->setRange(100, 200);
+    EXPECT_NE(picture(), first) << "zoomed in";
+    view.nav_bar()->home();
+    EXPECT_EQ(picture(), first) << "back at the full view";
+    marks->add(style, 200, 900, QStringLiteral("Nuovo"));  // alone near the top
+    EXPECT_NE(picture(), first) << "a mark added";
+}
+
 }  // namespace
 }  // namespace corvane::chart
