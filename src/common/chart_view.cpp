@@ -199,6 +199,14 @@ TextBox* ChartView::add_text_box(const QString& text, QPointF share, double font
     return box;
 }
 
+void ChartView::choose_marks_early() {
+    if (!marks_ || marks_->size() == 0) return;
+    plot_->plotLayout()->update(QCPLayoutElement::upPreparation);
+    plot_->plotLayout()->update(QCPLayoutElement::upMargins);
+    plot_->plotLayout()->update(QCPLayoutElement::upLayout);
+    marks_->prepare();
+}
+
 TextMarks* ChartView::text_marks(QCPAxis* value_axis) {
     if (!value_axis) value_axis = plot_->yAxis;
     if (marks_->size() == 0 && marks_->value_axis() != value_axis) {

@@ -171,9 +171,13 @@ std::pair<std::size_t, std::size_t> TextMarks::in_reach(const View& v) const {
 }
 
 void TextMarks::prepare() {
-    settle();
-    if (!key_ || !value_ || all_.marks.empty() || !realVisibility() || !layer() || !layer()->visible()) return;
+    if (!key_ || !value_ || all_.marks.empty() || !realVisibility() || !layer() || !layer()->visible()) {
+        settle();
+        return;
+    }
     const View v = view_of(mParentPlot->bufferDevicePixelRatio());
+    if (pending_.valid() && pending_view_.same(v)) return;  // already being chosen for this view
+    settle();
     const auto [first, end] = in_reach(v);
     if (!v.linear || end - first < chosen_aside_from || (chosen_fresh_ && chosen_view_.same(v))) return;
     pending_view_ = v;

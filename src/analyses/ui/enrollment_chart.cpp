@@ -106,6 +106,25 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, Enr
     const int x_style = marks->style(sized_font(view.font(), 9), Qt::red, Qt::AlignLeft);
     const int plus_style = marks->style(sized_font(view.font(), 8), Qt::red, Qt::AlignRight);
     marks->add(std::move(g.marks), {x_style, plus_style});
+
+    // On the right, the observed spans in green. The axis stands as it will before anything is
+    // attached, so that the chart can be laid out now and its marks chosen on another thread
+    // while the curves are attached.
+    view.show_right_axis(true);
+    QCPAxis* right = view.y2_axis();
+    const QColor green(0x00, 0x80, 0x00);
+    view.set_axis_title(right, QStringLiteral("dmaxT - dminT (giorni)"), 10, green, true);
+    right->setTickLabelColor(green);
+    right->setTickPen(QPen(green));
+    right->setSubTickPen(QPen(green));
+    bool found = false;
+    const QCPRange span_range = g.spans->valueRange(found);
+    if (found) {
+        const double pad = std::max(1.0, 0.05 * (span_range.upper - span_range.lower));
+        right->setRange(span_range.lower - pad, span_range.upper + pad);
+    }
+    view.choose_marks_early();
+
     view.add_segments(std::move(g.lines), view.y_axis(), [e, tagged = g.tagged](int tag) {
         const auto [i, j] = (*tagged)[std::size_t(tag)];
         return segment_hover_text(e->patients[i], e->patients[i].segments[j]);
@@ -115,23 +134,10 @@ EnrollmentChart draw_enrollment(chart::ChartView& view, const Enrollment* e, Enr
     QCPGraph* curve = view.add_line(g.first, QPen(Qt::black, 1.5), QStringLiteral("Curva arruolamento"));
     parts.left_legend = view.add_legend({curve}, Qt::AlignLeft | Qt::AlignTop, 9);
 
-    view.show_right_axis(true);
-    QCPAxis* right = view.y2_axis();
-    const QColor green(0x00, 0x80, 0x00);
-    view.set_axis_title(right, QStringLiteral("dmaxT - dminT (giorni)"), 10, green, true);
-    right->setTickLabelColor(green);
-    right->setTickPen(QPen(green));
-    right->setSubTickPen(QPen(green));
     QColor dash_colour = green;
     dash_colour.setAlphaF(0.6f);
     QCPGraph* deltas = view.add_markers(g.spans, chart::MarkerShape::HorizontalDash, 10, dash_colour,
                                         QStringLiteral("Delta dmax-dmin"), right);
-    bool found = false;
-    const QCPRange span_range = deltas->getValueRange(found);
-    if (found) {
-        const double pad = std::max(1.0, 0.05 * (span_range.upper - span_range.lower));
-        right->setRange(span_range.lower - pad, span_range.upper + pad);
-    }
     parts.right_legend = view.add_legend({deltas}, Qt::AlignRight | Qt::AlignTop, 9);
 
     if (highlight && *highlight < e->patients.size()) {
