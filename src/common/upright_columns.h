@@ -5,9 +5,9 @@
 // share a pixel column and most of those rectangles end up hidden. Here each pixel takes the
 // colour of the last curve that covers it, found in one pass over the lines in view: the same
 // pixels, without filling every rectangle. Translucent lines (the periods of a big timeline)
-// are blended column by column into a copy of the pixels below, each pixel as many times as
-// lines of each curve cover it, in the curves' order: what filling every rectangle leaves,
-// without a call to the painter for every row of every line.
+// are blended into a copy of the pixels below, band of columns by band, each line laid once on
+// every pixel of its rectangle, curve after curve in drawing order: what filling every rectangle
+// leaves, without a call to the painter for every row of every line.
 #include <qcustomplot.h>
 
 #include <QPointer>
