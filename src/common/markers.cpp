@@ -100,7 +100,7 @@ void MarkerGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
         };
         // Many markers: the left and the right of the plot at once on two threads, each marker
         // cut at the edge between them, each side's markers in their order.
-        const int middle = canvas.width() / 2 / PixelCanvas::kTile * PixelCanvas::kTile;
+        const int middle = canvas.middle_column();
         if (corners_.size() >= kTwoThreadsFrom && middle > 0) {
             auto left = std::async(std::launch::async, paint, 0, middle);
             paint(middle, canvas.width());

@@ -103,6 +103,9 @@ public:
     void blend_run(int x, int y, int step, const quint32* pixels, int count);
     int width() const;
     int height() const;
+    // The column on a tile's edge nearest the middle of the area (0 when narrow): two threads may
+    // paint on either side of it at once.
+    int middle_column() const { return width() / 2 / kTile * kTile; }
     // Paints what was drawn onto the painter and leaves the picture clear for the next drawing.
     void end();
 

@@ -169,10 +169,8 @@ void SegmentCurve::draw(QCPPainter* painter) {
                                  (a.y() < clip.top() && b.y() < clip.top()) || (a.y() > clip.bottom() && b.y() > clip.bottom());
             if (!outside) {
                 if (as_rects && a.x() == b.x()) {
-                    const double top = std::max(std::min(a.y(), b.y()) - cap, clip.top());
-                    const double bottom = std::min(std::max(a.y(), b.y()) + cap, clip.bottom());
-                    const int x0 = round_px(a.x() - thick / 2.0), y0 = round_px(top), y1 = round_px(bottom);
-                    if (y1 > y0) rects[1].append(QRect(x0, y0, thick, y1 - y0));
+                    int y0 = 0, y1 = 0;
+                    if (upright_rows(a.y(), b.y(), cap, clip, y0, y1)) rects[1].append(QRect(round_px(a.x() - thick / 2.0), y0, thick, y1 - y0));
                 } else if (as_rects && a.y() == b.y()) {
                     const double left = std::max(std::min(a.x(), b.x()) - cap, clip.left());
                     const double right = std::min(std::max(a.x(), b.x()) + cap, clip.right());

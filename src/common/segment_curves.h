@@ -15,12 +15,23 @@
 #include <vector>
 
 #include "common/hover.h"
+#include "common/pixel_canvas.h"
 #include "common/upright_columns.h"
 
 namespace corvane::chart {
 
 // The whole pixels across that a solid line of this width fills on screen.
 inline int line_thickness(double width) { return std::max(1, int(std::lround(width))); }
+
+// The rows [y0, y1) that a solid upright line between pixel heights a and b fills on screen,
+// its ends stretched by cap and cut to clip; false when it fills none.
+inline bool upright_rows(double a, double b, double cap, const QRectF& clip, int& y0, int& y1) {
+    const double low = std::min(a, b), high = std::max(a, b);
+    if (high < clip.top() || low > clip.bottom()) return false;
+    y0 = round_px(std::max(low - cap, clip.top()));
+    y1 = round_px(std::min(high + cap, clip.bottom()));
+    return y1 > y0;
+}
 
 // A QCPCurve of lines separated by NaN points, drawn in batches. On screen, solid lines along
 // an axis become filled rectangles, which the raster engine fills many times faster than it

@@ -166,11 +166,8 @@ bool UprightColumns::paint_owners(QCPPainter* painter, const SegmentCurve* leade
             for (quint32 i = first[k]; i < first[k + 1]; ++i) {
                 const quint8 mark = marks[line_member[i]];
                 if (!mark) continue;
-                const double a = mv(lo[i]), b = mv(hi[i]);
-                const double low = std::min(a, b), high = std::max(a, b);
-                if (high < clip.top() || low > clip.bottom()) continue;
-                const int y0 = round_px(std::max(low - cap, clip.top())), y1 = round_px(std::min(high + cap, clip.bottom()));
-                if (y1 <= y0) continue;
+                int y0 = 0, y1 = 0;
+                if (!upright_rows(mv(lo[i]), mv(hi[i]), cap, clip, y0, y1)) continue;
                 const int r0 = std::max(canvas.device_y(y0), 0), r1 = std::min(canvas.device_y(y0) + (y1 - y0), h);
                 if (r1 > r0) raise(column + r0, r1 - r0, mark);
             }
@@ -200,7 +197,7 @@ bool UprightColumns::paint_owners(QCPPainter* painter, const SegmentCurve* leade
     };
     // Two halves at once on two threads: the keys of the left and of the right columns, then the
     // pixel columns on either side of a tile's edge (the canvas keeps its tiles apart).
-    const int middle = w / 2 / PixelCanvas::kTile * PixelCanvas::kTile;
+    const int middle = canvas.middle_column();
     if (mk.scale > 0 && middle > 0) {
         std::size_t split = k0, past = k1;
         while (split < past) {
@@ -305,10 +302,8 @@ bool UprightColumns::paint_blended(QCPPainter* painter, const SegmentCurve* lead
                     const double x = mk(lines_->member_key[j]);
                     if (x < clip.left() || x > clip.right()) continue;
                     const quint32 i = lines_->by_member[j];
-                    const double a = mv(lo[i]), b = mv(hi[i]);
-                    const double low = std::min(a, b), high = std::max(a, b);
-                    if (high < clip.top() || low > clip.bottom()) continue;
-                    const int y0 = round_px(std::max(low - s.cap, clip.top())), y1 = round_px(std::min(high + s.cap, clip.bottom()));
+                    int y0 = 0, y1 = 0;
+                    if (!upright_rows(mv(lo[i]), mv(hi[i]), s.cap, clip, y0, y1)) continue;
                     const int r0 = std::max(y0 + dy, bounds.top()), r1 = std::min(y1 + dy, bounds.bottom() + 1);
                     const int x0 = round_px(x - s.thick / 2.0) + dx;
                     const int c0 = std::max(x0, band), c1 = std::min(x0 + s.thick, band_end);
