@@ -82,7 +82,7 @@ void TextMarks::start_group() {
     group_keys_.clear();
 }
 
-bool TextMarks::first_time(quint64 key) {
+inline bool TextMarks::first_time(quint64 key) {
     if (2 * (group_keys_.size() + 1) > seen_keys_.size()) {
         // Half full: twice the room, with the group's places again.
         seen_keys_.assign(2 * seen_keys_.size(), 0);
@@ -242,17 +242,39 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
     const auto box_of = [](const QRectF& text) {
         return Box{text.left() + 0.5, text.top() + 0.5, text.right() - 0.5, text.bottom() - 0.5};
     };
-    // The pixels wholly inside a text taken: a text over one of them meets that text. Zoomed
-    // out, most texts are turned away here at one look.
+    // The pixels wholly inside a text taken, one bit each, column by column: a text sharing one
+    // of them with that text meets it. Zoomed out, most texts are turned away here at one look
+    // down the columns they wholly cover.
     const int map_w = cells_x * int(kCell), map_h = cells_y * int(kCell);
-    under_.assign(std::size_t(map_w) * std::size_t(map_h), 0);
-    // Whether the text surely meets one taken: the pixel of its centre, which shares some area
-    // with it, lies wholly inside one.
+    const std::size_t words = std::size_t(map_h + 63) / 64;
+    under_.assign(std::size_t(map_w) * words, 0);
+    // The map's pixels wholly inside a box: columns [x0, x1), rows [y0, y1).
+    struct Span {
+        int x0, x1, y0, y1;
+    };
+    const auto inside = [&](const Box& r) {
+        return Span{std::max(0, int(std::ceil(r.left - cell_left))), std::min(map_w, int(std::floor(r.right - cell_left))),
+                    std::max(0, int(std::ceil(r.top - cell_top))), std::min(map_h, int(std::floor(r.bottom - cell_top)))};
+    };
+    // The bits of rows [y0, y1) in the word w of a column.
+    const auto rows_in_word = [](int y0, int y1, std::size_t w) {
+        const int lo = std::max(y0 - int(w) * 64, 0), hi = std::min(y1 - int(w) * 64, 64);
+        if (lo >= hi) return quint64(0);
+        return (hi == 64 ? ~quint64(0) : (quint64(1) << hi) - 1) & ~((quint64(1) << lo) - 1);
+    };
+    // Whether the text surely meets one taken: some pixel lies wholly inside both.
     const auto blocked = [&](const QRectF& text) {
         const Box r = box_of(text);
         if (!(r.left < r.right && r.top < r.bottom)) return false;
-        const int px = int(std::floor((r.left + r.right) / 2 - cell_left)), py = int(std::floor((r.top + r.bottom) / 2 - cell_top));
-        return px >= 0 && py >= 0 && px < map_w && py < map_h && under_[std::size_t(py) * std::size_t(map_w) + std::size_t(px)];
+        const Span s = inside(r);
+        if (s.x0 >= s.x1 || s.y0 >= s.y1) return false;
+        const std::size_t w0 = std::size_t(s.y0) / 64, w1 = std::size_t(s.y1 - 1) / 64;
+        for (std::size_t w = w0; w <= w1; ++w) {
+            const quint64 rows = rows_in_word(s.y0, s.y1, w);
+            for (int x = s.x0; x < s.x1; ++x)
+                if (under_[std::size_t(x) * words + w] & rows) return true;
+        }
+        return false;
     };
     const auto take = [&](const QRectF& text) {
         // An empty text meets nothing (as QRectF::intersects).
@@ -266,37 +288,44 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
                     if (k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom) return false;
         for (int cy = y0; cy <= y1; ++cy)
             for (int cx = x0; cx <= x1; ++cx) taken_[std::size_t(cy * cells_x + cx)].push_back(r);
-        const int ux0 = std::max(0, int(std::ceil(r.left - cell_left))), ux1 = std::min(map_w, int(std::floor(r.right - cell_left)));
-        const int uy0 = std::max(0, int(std::ceil(r.top - cell_top))), uy1 = std::min(map_h, int(std::floor(r.bottom - cell_top)));
-        for (int uy = uy0; uy < uy1; ++uy)
-            if (ux1 > ux0) std::memset(under_.data() + std::size_t(uy) * std::size_t(map_w) + std::size_t(ux0), 1, std::size_t(ux1 - ux0));
+        const Span s = inside(r);
+        if (s.y0 < s.y1)
+            for (std::size_t w = std::size_t(s.y0) / 64; w <= std::size_t(s.y1 - 1) / 64; ++w) {
+                const quint64 rows = rows_in_word(s.y0, s.y1, w);
+                for (int x = s.x0; x < s.x1; ++x) under_[std::size_t(x) * words + w] |= rows;
+            }
         return true;
     };
     // In key order along a horizontal axis, the pixel column only moves one way: a place is
     // looked for among those of its own column.
     const bool by_column = all_.keys_ascending && key_horizontal && linear;
     long column = std::numeric_limits<long>::min();
+    const double reach_left = reach.left(), reach_right = reach.right(), reach_top = reach.top(), reach_bottom = reach.bottom();
+    // On screen, the pictures of each style and text, looked up in one step (-1 until measured).
+    const std::size_t text_count = std::size_t(all_.texts.size());
+    if (!vector) glyph_of_.assign(styles_.size() * text_count, -1);
     for (std::size_t i = first; i < end; ++i) {
         const Mark& m = all_.marks[i];
         const double kp = linear ? mk(m.key) : key_->coordToPixel(m.key), vp = linear ? mv(m.value) : value_->coordToPixel(m.value);
-        const QPointF p = key_horizontal ? QPointF(kp, vp) : QPointF(vp, kp);
-        if (!(p.x() >= reach.left() && p.x() <= reach.right() && p.y() >= reach.top() && p.y() <= reach.bottom())) continue;
-        const long at_x = round_px(p.x());
+        const double px = key_horizontal ? kp : vp, py = key_horizontal ? vp : kp;
+        if (!(px >= reach_left && px <= reach_right && py >= reach_top && py <= reach_bottom)) continue;
+        const long at_x = round_px(px);
         if (by_column && at_x != column) {
             column = at_x;
             start_group();
         }
         // Marks of one text at one rounded place count as one, whether it is shown or not.
-        const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(round_px(p.y()))) << 32) |
+        const quint64 where = (quint64(quint16(at_x)) << 48) | (quint64(quint16(round_px(py))) << 32) |
                               ((quint64(quint16(m.style)) << 16) ^ quint64(quint32(m.text)));
         const Style& s = styles_[std::size_t(m.style)];
         if (!vector) {
-            const int id = glyphs(m, dpr);
+            int& id = glyph_of_[std::size_t(m.style) * text_count + std::size_t(m.text)];
+            if (id < 0) id = glyphs(m, dpr);
             const Glyphs& g = glyphs_[std::size_t(id)];
-            double x = p.x() - 1;
+            double x = px - 1;
             if (s.align & Qt::AlignRight) x -= g.width;
             else if (s.align & Qt::AlignHCenter) x -= g.width / 2;
-            const QPointF corner(round_px(x), round_px(p.y() - s.ascent - 1));
+            const QPointF corner(round_px(x), round_px(py - s.ascent - 1));
             const QRectF text(corner + QPointF(1, 1), QSizeF(g.width, g.height));
             // Zoomed out, most texts fall on one already taken: turned away at one look.
             if (!first_time(where) || blocked(text) || !take(text)) continue;
@@ -304,6 +333,7 @@ void TextMarks::choose(const View& v, QCPPainter* text_painter) {
             shown_.push_back({corner, id});
             continue;
         }
+        const QPointF p(px, py);
         // PDF and printing: real text, drawn as it is chosen.
         if (!first_time(where)) continue;
         if (m.style != current_style) {

@@ -118,6 +118,7 @@ private:
     Batch all_;
     std::vector<std::vector<int>> glyph_table_;  // [style][text] -> index in glyphs_, -1 until drawn
     std::vector<Glyphs> glyphs_;
+    std::vector<int> glyph_of_;  // [style * texts + text] -> index in glyphs_, for one choice
     struct Shown {
         QPointF corner;  // top-left of the text's picture
         int glyphs;  // index in glyphs_
@@ -127,7 +128,7 @@ private:
         double left, top, right, bottom;
     };
     std::vector<std::vector<Box>> taken_;  // the texts of one drawing, by cell of the plot
-    std::vector<quint8> under_;            // the pixels wholly inside them
+    std::vector<quint64> under_;           // the pixels wholly inside them, a bit each, column by column
     qreal cache_dpr_ = 0;
 };
 
