@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/pixel_canvas.h"
+#include "common/text_room.h"
 
 namespace corvane::chart {
 
@@ -100,35 +101,35 @@ private:
         int style, text;
     };
     void draw_picture(Glyphs& g, qreal dpr) const;
-    // The index in glyphs_ of a mark's text and style, measured the first time it is asked for
-    // (its picture is drawn when it is first shown: draw_picture).
+    // The index in glyphs_ of a mark's text and style, made the first time it is asked for (its
+    // picture is drawn when it is first shown: draw_picture).
     int glyphs(const Mark& m, qreal dpr);
-    // The places drawn on (position, style and text of a mark) in one group of marks, as an open
-    // hash table whose slots count as free unless stamped with the group's number. A group is a
-    // whole drawing, or one pixel column when marks come in key order along a horizontal axis:
-    // then the table stays small and in the cache.
-    void start_group();
-    bool first_time(quint64 place);
-    std::vector<quint64> seen_keys_;
-    std::vector<quint32> seen_stamp_;
-    std::vector<quint64> group_keys_;  // the places of the current group, for a larger table
-    quint32 stamp_ = 0;
+    // The width of a mark's text in its style, measured the first time it is asked for.
+    double width(const Mark& m);
+    std::vector<std::vector<double>> widths_;  // [style][text], -1 until measured
+    std::vector<double> heights_;  // [style] a picture's height for the view being chosen, less its border
+    // A mark's place on screen: where it is anchored, its text's top-left corner and box.
+    struct Placed {
+        double x, y;
+        long column;     // x rounded
+        quint64 where;   // the anchor's pixel, style and text
+        QPointF corner;  // of the text's picture
+        TakenBox box;
+    };
+    // Whether the mark is within reach of the view; its place in any case.
+    bool place(const View& v, const Mark& m, Placed& at);
+    TextRoom room_;  // the room the texts of a choice take
+
     QPointer<QCPAxis> key_, value_;
     std::vector<Style> styles_;
     Batch all_;
     std::vector<std::vector<int>> glyph_table_;  // [style][text] -> index in glyphs_, -1 until drawn
     std::vector<Glyphs> glyphs_;
-    std::vector<int> glyph_of_;  // [style * texts + text] -> index in glyphs_, for one choice
     struct Shown {
         QPointF corner;  // top-left of the text's picture
         int glyphs;  // index in glyphs_
     };
     std::vector<Shown> shown_;  // the marks of one drawing
-    struct Box {
-        double left, top, right, bottom;
-    };
-    std::vector<std::vector<Box>> taken_;  // the texts of one drawing, by cell of the plot
-    std::vector<quint64> under_;           // the pixels wholly inside them, a bit each, column by column
     qreal cache_dpr_ = 0;
 };
 

@@ -341,7 +341,9 @@ TEST(CurvaApp, HtmlExportWritesTheTracesInline) {
     EXPECT_EQ(fig.get("yaxis2.overlaying").toString(), "y");
     EXPECT_EQ(fig.get("height").toInt(), 800);
     EXPECT_TRUE(fig.layout()["annotations"].toArray().isEmpty());
-    if (marks) EXPECT_EQ(std::size_t(traces[traces.size() - 1].toObject()["x"].toArray().size()), marks);
+    if (marks) {
+        EXPECT_EQ(std::size_t(traces[traces.size() - 1].toObject()["x"].toArray().size()), marks);
+    }
 }
 
 // At scale: 2,500 patients drawn, hovered and highlighted; full view, highlight and a zoom are
