@@ -75,7 +75,7 @@ namespace {
 double picture_height(const QFont& font, qreal dpr) { return qRound((std::ceil(QFontMetricsF(font).height()) + 2) * dpr) / dpr - 2; }
 }  // namespace
 
-double TextMarks::width(const Mark& m) {
+double TextMarks::measure(const Mark& m) {
     if (std::size_t(m.style) >= widths_.size()) widths_.resize(std::size_t(m.style) + 1);
     std::vector<double>& of_style = widths_[std::size_t(m.style)];
     if (std::size_t(m.text) >= of_style.size()) of_style.resize(std::size_t(all_.texts.size()), -1);
@@ -186,7 +186,7 @@ void TextMarks::draw(QCPPainter* painter) {
     for (const Shown& m : shown_) painter->drawImage(m.corner, glyphs_[std::size_t(m.glyphs)].picture);
 }
 
-bool TextMarks::place(const View& v, const Mark& m, Placed& at) {
+Q_ALWAYS_INLINE bool TextMarks::place(const View& v, const Mark& m, Placed& at) {
     const double kp = v.linear ? v.mk(m.key) : key_->coordToPixel(m.key), vp = v.linear ? v.mv(m.value) : value_->coordToPixel(m.value);
     at.x = v.key_horizontal ? kp : vp;
     at.y = v.key_horizontal ? vp : kp;

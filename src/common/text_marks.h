@@ -105,7 +105,14 @@ private:
     // picture is drawn when it is first shown: draw_picture).
     int glyphs(const Mark& m, qreal dpr);
     // The width of a mark's text in its style, measured the first time it is asked for.
-    double width(const Mark& m);
+    double width(const Mark& m) {
+        if (std::size_t(m.style) < widths_.size()) {
+            const std::vector<double>& of_style = widths_[std::size_t(m.style)];
+            if (std::size_t(m.text) < of_style.size() && of_style[std::size_t(m.text)] >= 0) return of_style[std::size_t(m.text)];
+        }
+        return measure(m);
+    }
+    double measure(const Mark& m);
     std::vector<std::vector<double>> widths_;  // [style][text], -1 until measured
     std::vector<double> heights_;  // [style] a picture's height for the view being chosen, less its border
     // A mark's place on screen: where it is anchored, its text's top-left corner and box.
@@ -117,7 +124,7 @@ private:
         TakenBox box;
     };
     // Whether the mark is within reach of the view; its place in any case.
-    bool place(const View& v, const Mark& m, Placed& at);
+    Q_ALWAYS_INLINE bool place(const View& v, const Mark& m, Placed& at);
     TextRoom room_;  // the room the texts of a choice take
 
     QPointer<QCPAxis> key_, value_;

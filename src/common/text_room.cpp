@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace corvane::chart {
 
@@ -17,7 +16,6 @@ void TextRoom::reset(const QRect& reach) {
     map_h_ = cells_y_ * int(kCell);
     words_ = std::size_t(map_h_ + 63) / 64;
     under_.assign(std::size_t(map_w_) * words_, 0);
-    rightmost_ = -std::numeric_limits<double>::infinity();
     start_group();
 }
 
@@ -34,56 +32,18 @@ void TextRoom::start_group() {
     group_keys_.clear();
 }
 
-bool TextRoom::first_time(quint64 key) {
-    if (2 * (group_keys_.size() + 1) > seen_keys_.size()) {
-        // Half full: twice the room, with the group's places again.
-        seen_keys_.assign(2 * seen_keys_.size(), 0);
-        seen_stamp_.assign(seen_keys_.size(), 0);
-        stamp_ = 1;
-        const std::vector<quint64> again = std::move(group_keys_);
-        group_keys_.clear();
-        for (const quint64 k : again) first_time(k);
-    }
-    const std::size_t mask = seen_keys_.size() - 1;
-    std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-    while (seen_stamp_[i] == stamp_) {
-        if (seen_keys_[i] == key) return false;
-        i = (i + 1) & mask;
-    }
-    seen_stamp_[i] = stamp_;
-    seen_keys_[i] = key;
-    group_keys_.push_back(key);
-    return true;
+void TextRoom::grow_seen() {
+    // Half full: twice the room, with the group's places again.
+    seen_keys_.assign(2 * seen_keys_.size(), 0);
+    seen_stamp_.assign(seen_keys_.size(), 0);
+    stamp_ = 1;
+    const std::vector<quint64> again = std::move(group_keys_);
+    group_keys_.clear();
+    for (const quint64 k : again) first_time(k);
 }
 
-int TextRoom::cell_x(double at) const { return std::clamp(int(std::floor((at - left_) / kCell)), 0, cells_x_ - 1); }
-int TextRoom::cell_y(double at) const { return std::clamp(int(std::floor((at - top_) / kCell)), 0, cells_y_ - 1); }
-
-TextRoom::Span TextRoom::inside(const TakenBox& r) const {
-    return Span{std::max(0, int(std::ceil(r.left - left_))), std::min(map_w_, int(std::floor(r.right - left_))),
-                std::max(0, int(std::ceil(r.top - top_))), std::min(map_h_, int(std::floor(r.bottom - top_)))};
-}
-
-namespace {
-// The bits of rows [y0, y1) in the word w of a column.
-quint64 rows_in_word(int y0, int y1, std::size_t w) {
-    const int lo = std::max(y0 - int(w) * 64, 0), hi = std::min(y1 - int(w) * 64, 64);
-    if (lo >= hi) return 0;
-    return (hi == 64 ? ~quint64(0) : (quint64(1) << hi) - 1) & ~((quint64(1) << lo) - 1);
-}
-}  // namespace
-
-bool TextRoom::blocked(const TakenBox& r) const {
-    if (r.empty()) return false;
-    const Span s = inside(r);
-    if (s.x0 >= s.x1 || s.y0 >= s.y1) return false;
-    for (std::size_t w = std::size_t(s.y0) / 64; w <= std::size_t(s.y1 - 1) / 64; ++w) {
-        const quint64 rows = rows_in_word(s.y0, s.y1, w);
-        for (int x = s.x0; x < s.x1; ++x)
-            if (under_[std::size_t(x) * words_ + w] & rows) return true;
-    }
-    return false;
-}
+int TextRoom::cell_x(double at) const { return std::clamp(detail::floor_int((at - left_) / kCell), 0, cells_x_ - 1); }
+int TextRoom::cell_y(double at) const { return std::clamp(detail::floor_int((at - top_) / kCell), 0, cells_y_ - 1); }
 
 bool TextRoom::take(const TakenBox& r) {
     if (r.empty()) return true;  // as QRectF::intersects
@@ -94,7 +54,6 @@ bool TextRoom::take(const TakenBox& r) {
                 if (k.left < r.right && r.left < k.right && k.top < r.bottom && r.top < k.bottom) return false;
     for (int cy = y0; cy <= y1; ++cy)
         for (int cx = x0; cx <= x1; ++cx) taken_[std::size_t(cy * cells_x_ + cx)].push_back(r);
-    rightmost_ = std::max(rightmost_, r.right);
     const Span s = inside(r);
     if (s.y0 < s.y1)
         for (std::size_t w = std::size_t(s.y0) / 64; w <= std::size_t(s.y1 - 1) / 64; ++w) {
