@@ -87,8 +87,9 @@ public:
     // Many small texts at plot coordinates on the x axis and the value axis.
     TextMarks* text_marks(QCPAxis* value_axis = nullptr);
     // Lays the chart out as its next drawing will and starts choosing the text marks for that
-    // view on another thread (when they are many): a drawing that still has much to attach
-    // first (a load's) finds them chosen.
+    // view on another thread (when they are many), while the rest is attached. That drawing
+    // does not wait for them: the chart shows at once, and is drawn again with its marks as
+    // soon as they are chosen.
     void choose_marks_early();
     // A legend in a corner of the plot area holding the given plottables.
     QCPLegend* add_legend(const QList<QCPAbstractPlottable*>& items, Qt::Alignment corner, double font_pt = 9);

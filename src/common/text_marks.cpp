@@ -5,6 +5,12 @@
 #include <cstring>
 #include <limits>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace corvane::chart {
 
 std::size_t TextMarks::chosen_aside_from = 20000;
@@ -71,6 +77,14 @@ QRect TextMarks::clipRect() const {
 }
 
 namespace {
+// A thread choosing marks while the plot is drawn gives way to the drawing threads when the
+// cores are busy: a drawing that waits for the marks frees a core for it anyway.
+void yield_to_drawing() {
+#if defined(Q_OS_LINUX)
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
 // The height of a text's picture in logical pixels, less its border.
 double picture_height(const QFont& font, qreal dpr) { return qRound((std::ceil(QFontMetricsF(font).height()) + 2) * dpr) / dpr - 2; }
 }  // namespace
@@ -158,8 +172,26 @@ void TextMarks::prepare() {
     const auto [first, end] = in_reach(v);
     if (!v.linear || end - first < chosen_aside_from || (chosen_fresh_ && chosen_view_.same(v))) return;
     pending_view_ = v;
-    pending_ = std::async(std::launch::async, [this, v] { choose(v, nullptr); });
+    {
+        const std::lock_guard<std::mutex> lock(pending_state_);
+        pending_done_ = redraw_when_done_ = false;
+    }
+    pending_ = std::async(std::launch::async, [this, v] {
+        yield_to_drawing();
+        choose(v, nullptr);
+        bool redraw = false;
+        {
+            const std::lock_guard<std::mutex> lock(pending_state_);
+            pending_done_ = true;
+            redraw = redraw_when_done_;
+        }
+        // The plot stands until this choice is settled (its layerables settle before they go).
+        if (redraw)
+            QMetaObject::invokeMethod(mParentPlot, [plot = mParentPlot] { plot->replot(QCustomPlot::rpQueuedReplot); }, Qt::QueuedConnection);
+    });
 }
+
+void TextMarks::draw_without_waiting() { without_waiting_ = true; }
 
 void TextMarks::draw(QCPPainter* painter) {
     if (!key_ || !value_ || all_.marks.empty()) {
@@ -169,6 +201,15 @@ void TextMarks::draw(QCPPainter* painter) {
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const View v = view_of(dpr);
+    const bool without_waiting = std::exchange(without_waiting_, false);
+    if (pending_.valid() && without_waiting && !vector && pending_view_.same(v)) {
+        const std::lock_guard<std::mutex> lock(pending_state_);
+        // Left out this time: the plot is drawn again once they are chosen.
+        if (!pending_done_) {
+            redraw_when_done_ = true;
+            return;
+        }
+    }
     if (pending_.valid()) {
         pending_.get();
         if (vector || !pending_view_.same(v)) choose(v, vector ? painter : nullptr);

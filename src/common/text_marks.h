@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <future>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // the choice if the view is still the same. Worth it from this many marks within reach.
     static std::size_t chosen_aside_from;
     void prepare();
+    // The next drawing on screen does not wait for a choice under way for its view: the marks
+    // are left out of it, and the plot is drawn again once they are chosen. For a chart drawn
+    // anew, so that its window shows it a moment sooner.
+    void draw_without_waiting();
 
     int style(const QFont& font, const QColor& colour, Qt::Alignment horizontal = Qt::AlignLeft);
     void add(int style, double key, double value, const QString& text);
@@ -83,6 +88,10 @@ private:
     void settle();
     std::future<void> pending_;
     View pending_view_{};
+    std::mutex pending_state_;        // guards the two below, shared with the choosing thread
+    bool pending_done_ = false;       // the choice under way is made
+    bool redraw_when_done_ = false;   // a drawing went without it
+    bool without_waiting_ = false;
     // The view the marks in shown_ were chosen for on screen, while they stand.
     View chosen_view_{};
     bool chosen_fresh_ = false;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <limits>
 
@@ -92,6 +94,44 @@ TEST(TextMarks, ARedrawOfTheSameViewKeepsItsChoiceUntilTheViewOrTheMarksChange) 
     EXPECT_EQ(picture(), first) << "back at the full view";
     marks->add(style, 200, 900, QStringLiteral("Nuovo"));  // alone near the top
     EXPECT_NE(picture(), first) << "a mark added";
+}
+
+TEST(TextMarks, ANewChartShowsAtOnceAndItsMarksFollowOnceChosen) {
+    // A chart drawn anew does not wait for its marks: they are left out of its first drawing
+    // and the plot is drawn again, with them, as soon as they are chosen.
+    test::ScopedSetting<std::size_t> aside(TextMarks::chosen_aside_from, 0);
+    ChartView view;
+    view.resize(800, 500);
+    view.show();
+    TextMarks* marks = view.text_marks();
+    const int style = marks->style(view.font(), Qt::red, Qt::AlignLeft);
+    QStringList codes;
+    for (int i = 0; i < 20000; ++i) {
+        codes << QStringLiteral("P%1").arg(i);
+        for (int k = 0; k < 20; ++k) marks->add(style, i, (i * 7919 + k * 104729) % 1000 * 0.5, QStringLiteral("X"));
+    }
+    view.set_category_axis(view.x_axis(), codes, 8);
+    view.y_axis()->setRange(-10, 520);
+    view.finish();
+    QApplication::processEvents();
+    const QImage with_marks = view.plot()->grab().toImage();
+    const QCPRange full_x = view.x_axis()->range(), full_y = view.y_axis()->range();
+
+    view.x_axis()->setRange(10, 20);  // elsewhere, so that the marks are chosen again
+    view.replot();
+    QApplication::processEvents();  // no drawing left queued
+    view.x_axis()->setRange(full_x);
+    view.y_axis()->setRange(full_y);
+    view.choose_marks_early();
+    view.plot()->replot();
+    const bool left_out = view.plot()->grab().toImage() != with_marks;
+    QElapsedTimer waited;
+    waited.start();
+    while (view.plot()->grab().toImage() != with_marks && waited.elapsed() < 10000) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(view.plot()->grab().toImage(), with_marks) << (left_out ? "drawn again with its marks" : "drawn with its marks");
 }
 
 }  // namespace
