@@ -4,7 +4,8 @@
 // thousands of them a page takes seconds to minutes to open and to redraw. A trace whose meta
 // says {"bulk": true} is drawn here instead, the same marks with plotly's own geometry, in one
 // path per colour, redrawn after every plotly redraw (zoom, pan, resize, legend clicks):
-//   - bars (vertical, floating from base, width and offset as plotly takes them in overlay mode);
+//   - bars (vertical, from their base or from 0, width and offset as plotly takes them in overlay
+//     mode), opaque or with the trace's opacity;
 //   - markers of the symbols in SYMBOLS, with their size, colours, outline, angle and stand-off;
 //   - lines broken into many pieces by nulls, with their colour, width and dash.
 // Plotly keeps what it does best with the same trace turned into points without marks (mode
@@ -68,7 +69,7 @@
     if (trace.type === 'bar') {
       var vertical = !trace.orientation || trace.orientation === 'v';
       var placed = trace.offset !== undefined || layout.barmode === 'overlay';
-      return vertical && placed && trace.base !== undefined && trace.width !== undefined ? 'bars' : null;
+      return vertical && placed && trace.width !== undefined ? 'bars' : null;
     }
     if (trace.type !== 'scatter' && trace.type !== undefined) return null;
     if (hasFlag(trace.mode, 'text') || trace.fill && trace.fill !== 'none') return null;
@@ -81,6 +82,13 @@
   }
 
   function axisKey(id) { return id.charAt(0) + 'axis' + id.slice(1); }
+
+  // Where bar i starts: its base, or 0 for a trace without one (plotly's bars stand on 0).
+  function baseAt(trace, i) {
+    var b = trace.base;
+    if (b === undefined || b === null) return 0;
+    return Array.isArray(b) ? b[i] : b;
+  }
 
   // A value's place along an axis of the layout, for finding a trace's extremes before plotly
   // has placed anything: the category's rank, a date's milliseconds, a number as it is; texts
@@ -113,7 +121,7 @@
       var x = px(trace.x[i], i);
       if (kind === 'bars') {
         var w = arrayOr(trace.width, i, 0), off = arrayOr(trace.offset, i, -w / 2);
-        var base = toMs(trace.base[i]), len = trace.y[i];
+        var base = toMs(baseAt(trace, i)), len = trace.y[i];
         if (base === null || len === null || !isFinite(x)) continue;
         see(x + off, 0, i);
         see(x + off + w, 0, i);
@@ -198,12 +206,17 @@
       plain.showlegend = false;
       if (group) plain.legendgroup = group;
       // The twin's few marks are plotly's; drawn twice, their edges would show darker.
-      var plan = {kind: kind, index: out.length, trace: trace, skip: new Set(keep)};
+      var plan = {kind: kind, index: out.length, into: out.length, trace: trace, skip: new Set(keep)};
       if (kind === 'bars') {
+        // Plotly lays a trace's opacity on its group, over the bars drawn together: the bars of a
+        // translucent trace go into its twin's group (in plotly's bar layer), so that where
+        // they meet the twin's they are not laid twice.
+        var opacity = trace.opacity === undefined ? 1 : trace.opacity;
+        if (opacity < 1) plan.into = out.length - 1;
         // A point at each bar's end carries its hover row (the twin gives the axes their range).
         var n = trace.x.length, ends = new Array(n);
         for (var i = 0; i < n; i++) {
-          var base = trace.base[i], len = trace.y[i];
+          var base = baseAt(trace, i), len = trace.y[i];
           ends[i] = base === null || len === null || base === undefined ? null : base + len;
         }
         plain.x = trace.x;
@@ -264,10 +277,19 @@
     return gd._fullLayout[axisKey(id)];
   }
 
-  // The group plotly made for a trace: g.trace with the trace's uid among its classes.
+  // The group plotly made for a trace: g.trace with the trace's uid among its classes (a
+  // scatter's), or the g.trace whose data are the trace's (a bar's group has no uid class).
   function traceGroup(gd, index) {
     var uid = gd._fullData[index] && gd._fullData[index].uid;
-    return uid ? gd.querySelector('g.trace.trace' + uid) : null;
+    if (!uid) return null;
+    var group = gd.querySelector('g.trace.trace' + uid);
+    if (group) return group;
+    var bars = gd.querySelectorAll('g.trace.bars');
+    for (var i = 0; i < bars.length; i++) {
+      var d = bars[i].__data__;
+      if (d && d[0] && d[0].trace && d[0].trace.uid === uid) return bars[i];
+    }
+    return null;
   }
 
   // The marks of one trace as they go into the page: per look (class and style), path data cut
@@ -456,8 +478,8 @@
     var yl = ya._length, top = new Float64Array(n), bottom = new Float64Array(n), texts = [[], []];
     for (var j = 0; j < n; j++) {
       top[j] = bottom[j] = NaN;
-      if (typeof t.base[j] !== 'number' || typeof t.y[j] !== 'number') continue;
-      var e0 = t.base[j], e1 = e0 + t.y[j];
+      if (typeof baseAt(t, j) !== 'number' || typeof t.y[j] !== 'number') continue;
+      var e0 = baseAt(t, j), e1 = e0 + t.y[j];
       if (!isFinite(e0) || !isFinite(e1)) continue;
       var y0 = ya.c2p(e0), y1 = ya.c2p(e1);
       if (Math.max(y0, y1) < -2 || Math.min(y0, y1) > yl + 2) continue;
@@ -480,8 +502,8 @@
   // Whether bar i of a trace is drawn for the current view: it has a place and a length, and
   // its box (bars widened to whole pixels) comes within 2 pixels of the plot.
   function barShown(t, cd, i, xa, ya) {
-    if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') return false;
-    var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
+    if (typeof baseAt(t, i) !== 'number' || typeof t.y[i] !== 'number') return false;
+    var p = cd[i].x, s0 = baseAt(t, i), s1 = s0 + t.y[i];
     if (!isFinite(p) || !isFinite(s0) || !isFinite(s1)) return false;
     var w = arrayOr(t.width, i, 0.8), off = arrayOr(t.offset, i, -w / 2);
     var x0 = xa.c2p(p + off), x1 = xa.c2p(p + off + w), y0 = ya.c2p(s0), y1 = ya.c2p(s1);
@@ -489,16 +511,16 @@
   }
 
   function drawBars(gd, plan, sheet, xa, ya) {
-    var t = plan.trace, full = gd._fullData[plan.index], cd = gd.calcdata[plan.index], m = memo(plan, cd);
+    // (the trace's opacity is its group's, as plotly lays it)
+    var t = plan.trace, cd = gd.calcdata[plan.index], m = memo(plan, cd);
     var xl = xa._length, n = cd.length, drawn = 0;
-    var opacity = full.opacity === undefined ? 1 : full.opacity;
     reachOf(m, t, n);
     yMemo(m, ya);
     if (!m.y) m.y = barHeights(t, n, ya);
     var y = m.y, top = y.top, range = within(m, cd, xa, -2, xl + 2, m.lead, m.lag);
     // The twin draws a few bars; they count wherever they are.
     plan.skip.forEach(function (i) {
-      if (typeof t.base[i] === 'number' && typeof t.y[i] === 'number') drawn++;
+      if (typeof baseAt(t, i) === 'number' && typeof t.y[i] === 'number') drawn++;
     });
     var w = t.width, offsets = t.offset, wide = Array.isArray(w), shifted = Array.isArray(offsets);
     var colours = (t.marker || {}).color, many = Array.isArray(colours);
@@ -527,7 +549,7 @@
       if (colour !== lastColour) {
         col = columns.get(colour);
         if (!col) {
-          col = {look: sheet.look('corvane-bars', 'fill:' + colour + ';opacity:' + opacity, opacity === 1 && opaque(colour)),
+          col = {look: sheet.look('corvane-bars', 'fill:' + colour, opaque(colour)),
                  x0: NaN, x1: NaN, spans: []};
           columns.set(colour, col);
         }
@@ -735,7 +757,7 @@
     plans.forEach(function (plan) {
       var full = gd._fullData[plan.index];
       if (!full || full.visible !== true) return;
-      var group = traceGroup(gd, plan.index);
+      var group = traceGroup(gd, plan.into);
       if (!group) return;
       var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis);
       // One zoom or pan reports both a relayout and an afterplot: the second finds the marks
@@ -772,17 +794,36 @@
       var range = between(memo(plan, cd), cd, xc - 0.5, xc + 0.5);
       for (var i = range[0]; i < range[1]; i++) {
         if (!plan.skip.has(i) && !barShown(t, cd, i, xa, ya)) continue;
-        if (typeof t.base[i] !== 'number' || typeof t.y[i] !== 'number') continue;
-        var p = cd[i].x, s0 = t.base[i], s1 = s0 + t.y[i];
+        if (typeof baseAt(t, i) !== 'number' || typeof t.y[i] !== 'number') continue;
+        var p = cd[i].x, s0 = baseAt(t, i), s1 = s0 + t.y[i];
         if (Math.abs(xc - p) > 0.5 || yc < Math.min(s0, s1) || yc > Math.max(s0, s1)) continue;
         var wi = arrayOr(t.width, i, 0.8), off = arrayOr(t.offset, i, -wi / 2);
         var distance = Math.abs(xc - (p + off + wi / 2));
         if (!best || distance <= best.distance) best = {distance: distance, curve: plan.index, point: i};
       }
     });
-    if (!best) return true;
+    if (!best || markerNearer(gd, evt, box)) return true;
     Plotly.Fx.hover(gd, [{curveNumber: best.curve, pointNumber: best.point}]);
     return false;
+  }
+
+  // Whether a marker drawn here with a hover row lies where plotly would hover it rather than
+  // the bar below the pointer: in plotly's "closest" hover a bar counts as 19 to 20 pixels
+  // away, a point as its distance less 3 pixels. Plotly then hovers as it would.
+  function markerNearer(gd, evt, box) {
+    return gd._corvaneMarks.some(function (plan) {
+      if (plan.kind !== 'markers') return false;
+      var full = gd._fullData[plan.index], cd = gd.calcdata[plan.index];
+      if (!full || full.visible !== true || !cd || full.hoverinfo === 'skip') return false;
+      var xa = axisOf(gd, full.xaxis), ya = axisOf(gd, full.yaxis);
+      var px = evt.clientX - box.left - xa._offset, py = evt.clientY - box.top - ya._offset;
+      var range = within(memo(plan, cd), cd, xa, px - 23, px + 23, 0, 0);
+      for (var i = range[0]; i < range[1]; i++) {
+        var dx = xa.c2p(cd[i].x) - px, dy = ya.c2p(cd[i].y) - py;
+        if (Math.sqrt(dx * dx + dy * dy) - 3 < 19) return true;
+      }
+      return false;
+    });
   }
 
   function attach(div) {

@@ -32,8 +32,9 @@ def marks_of(trace):
     if not (trace.get("meta") or {}).get("bulk"):
         return None
     x, y = trace["x"], trace["y"]
-    if trace["type"] == "bar":
-        return sum(1 for i in range(len(x)) if present(x[i]) and present(y[i]) and present(trace["base"][i]))
+    if trace["type"] == "bar":  # (without a base a bar stands on 0)
+        base = trace.get("base", [0] * len(x))
+        return sum(1 for i in range(len(x)) if present(x[i]) and present(y[i]) and present(base[i]))
     if "markers" in trace.get("mode", ""):
         return sum(1 for i in range(len(x)) if present(x[i]) and present(y[i]))
     pieces, run = 0, 0  # lines broken by nulls: the pieces of two points or more
@@ -46,9 +47,11 @@ def marks_of(trace):
     return pieces
 
 
-def check_chart(name, page, p):
+def check_chart(name, page, p, hover):
     """plotly drew every trace it was given and the legend it had; the page drew every mark of
-    its bulk traces at full view, fewer once zoomed in, and a bar still shows its hover row."""
+    its bulk traces at full view, fewer once zoomed in, its bars as opaque as their trace (a
+    translucent trace's opacity laid once), and a bar still shows its hover row: hover holds
+    texts the row must show."""
     figure = figure_of(page)
     traces = figure["data"]
     check(p["svg"] >= 1, f"{name}: no svg.main-svg: {p}")
@@ -71,8 +74,11 @@ def check_chart(name, page, p):
     check("Scarica il grafico come PNG" in p["modebar"] and "Download plot as a png" not in p["modebar"],
           f"{name}: mode bar {p['modebar']}")
     check(0 < p.get("marks_zoomed", 0) < p["marks"], f"{name}: zoomed in, {p.get('marks_zoomed')} marks of {p['marks']}")
-    if any(t["type"] == "bar" and marks_of(t) for t in traces):
-        check("Paziente:" in p.get("hover", "") and "Durata:" in p["hover"], f"{name}: hover over a bar: {p.get('hover')!r}")
+    bars = [t for t in traces if t["type"] == "bar" and marks_of(t)]
+    if bars:
+        check(all(text in p.get("hover", "") for text in hover), f"{name}: hover over a bar: {p.get('hover')!r}")
+        opacities = sorted({t.get("opacity", 1) for t in bars})
+        check(p["bar_opacity"] == opacities, f"{name}: bars drawn with opacity {p['bar_opacity']}, traces have {opacities}")
 
 
 def main(cli, root):
@@ -84,25 +90,28 @@ def main(cli, root):
     adherence = os.path.join(fixtures, "workbooks", "universal_lo_filled.xlsx")
     with tempfile.TemporaryDirectory() as d:
         page = lambda name: os.path.join(d, name)  # noqa: E731
-        # (page, command that writes it, table rows expected or None for a chart)
+        segment = ("Paziente:", "Durata:")  # a bar's hover row on the curve and timeline pages
+        # (page, command that writes it, table rows expected or None for a chart, texts of a
+        # bar's hover row)
         cases = [
-            ("curve.html", ["curve", example, "--html", page("curve.html")], None),
-            ("timeline.html", ["timeline", example, "--html", page("timeline.html")], None),
-            ("timeline_pdd.html", ["timeline", example, "--by-pdd", "--html", page("timeline_pdd.html")], None),
-            ("adherence.html", ["adherence", adherence, "--html", page("adherence.html")], None),
-            ("yearly.html", ["cohort", example, "--html-yearly", page("yearly.html")], None),
-            ("distribution.html", ["cohort", example, "--html-distribution", page("distribution.html")], None),
-            ("adr.html", ["adr", os.path.join(fixtures, "csv", "crlf.csv"), "--html", page("adr.html")], 18),
+            ("curve.html", ["curve", example, "--html", page("curve.html")], None, segment),
+            ("timeline.html", ["timeline", example, "--html", page("timeline.html")], None, segment),
+            ("timeline_pdd.html", ["timeline", example, "--by-pdd", "--html", page("timeline_pdd.html")], None, segment),
+            # (the first bar drawn by the page: the fixture's second patient in chart order)
+            ("adherence.html", ["adherence", adherence, "--html", page("adherence.html")], None, ("PDC (Singolo)", "(109, 1)")),
+            ("yearly.html", ["cohort", example, "--html-yearly", page("yearly.html")], None, ()),
+            ("distribution.html", ["cohort", example, "--html-distribution", page("distribution.html")], None, ()),
+            ("adr.html", ["adr", os.path.join(fixtures, "csv", "crlf.csv"), "--html", page("adr.html")], 18, ()),
             ("adr_pt.html", ["adr-pt", os.path.join(fixtures, "workbooks", "header_row6.xlsx"), "--html",
-                             page("adr_pt.html")], 18),
+                             page("adr_pt.html")], 18, ()),
         ]
-        for name, args, rows in cases:
+        for name, args, rows, hover in cases:
             run(cli, *args)
             p = open_page(page(name), timeout=60)
             check(not p.get("timeout"), f"{name}: not drawn in 60 s")
             check(p.get("errors") == [], f"{name}: script errors {p.get('errors')}")
             if rows is None:
-                check_chart(name, page(name), p)
+                check_chart(name, page(name), p, hover)
             else:
                 check(p["rows"] == rows + 1, f"{name}: {rows} rows and the header expected, found {p['rows']}")
     print("ok")

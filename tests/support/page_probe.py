@@ -10,7 +10,8 @@ then `zoom_ms` and `pan_ms`, what one redraw of the x axis zoomed to its middle 
 panned by an eighth costs, layout included. The legend's entries, the titles of the mode bar's
 buttons; for the marks the page draws
 itself (html_marks.js): the figure's trace count, the kinds of its bulk traces, the marks and
-paths drawn (and the marks after the zoom), and the hover label over the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
+paths drawn (and the marks after the zoom), how opaque the bars come out, and the hover label over
+the first bar. Nothing waits for a timer or a frame, because --dump-dom does not.
 
     page_probe.py PAGE.html [--timeout SECONDS]   prints the JSON on one line
 """
@@ -48,6 +49,12 @@ if(gd&&gd._corvaneMarks){
  out.bulk=gd._corvaneMarks.map(function(s){return s.kind;});
  out.marks=gd._corvaneMarksDrawn;
  out.mark_paths=document.querySelectorAll('path[class^="corvane-"]').length;
+ // how opaque the bars drawn by the page come out: their own opacity times their groups'
+ var seen={};
+ Array.prototype.forEach.call(document.querySelectorAll('path.corvane-bars'),function(e){
+  var o=1;for(var n=e;n&&n!==gd;n=n.parentNode)o*=Number(getComputedStyle(n).opacity);
+  seen[Math.round(o*1000)/1000]=1;});
+ out.bar_opacity=Object.keys(seen).map(Number);
 }
 // The hover label over the middle of the first bar the page drew itself.
 var bar=document.querySelector('path.corvane-bars');
