@@ -204,9 +204,9 @@ void ChartView::choose_marks_early() {
     plot_->plotLayout()->update(QCPLayoutElement::upPreparation);
     plot_->plotLayout()->update(QCPLayoutElement::upMargins);
     plot_->plotLayout()->update(QCPLayoutElement::upLayout);
-    marks_->prepare();
     // A new chart shows at once; its marks follow as soon as they are chosen.
     marks_->draw_without_waiting();
+    marks_->prepare();
 }
 
 TextMarks* ChartView::text_marks(QCPAxis* value_axis) {

@@ -77,8 +77,8 @@ QRect TextMarks::clipRect() const {
 }
 
 namespace {
-// A thread choosing marks while the plot is drawn gives way to the drawing threads when the
-// cores are busy: a drawing that waits for the marks frees a core for it anyway.
+// A thread choosing marks that no drawing waits for gives way to the drawing threads when the
+// cores are busy.
 void yield_to_drawing() {
 #if defined(Q_OS_LINUX)
     setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
@@ -176,8 +176,8 @@ void TextMarks::prepare() {
         const std::lock_guard<std::mutex> lock(pending_state_);
         pending_done_ = redraw_when_done_ = false;
     }
-    pending_ = std::async(std::launch::async, [this, v] {
-        yield_to_drawing();
+    pending_ = std::async(std::launch::async, [this, v, unwaited = without_waiting_] {
+        if (unwaited) yield_to_drawing();
         choose(v, nullptr);
         bool redraw = false;
         {
