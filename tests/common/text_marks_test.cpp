@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <functional>
 #include <limits>
 
 #include "common/chart_view.h"
@@ -16,6 +17,22 @@
 
 namespace corvane::chart {
 namespace {
+
+// A chart of `patients` categories at its full view, shown, with what add_marks(i) adds for
+// each patient.
+void show_chart(ChartView& view, QSize size, int patients, QCPRange values, const std::function<void(int)>& add_marks) {
+    view.resize(size);
+    view.show();
+    QStringList codes;
+    for (int i = 0; i < patients; ++i) {
+        codes << QStringLiteral("P%1").arg(i);
+        add_marks(i);
+    }
+    view.set_category_axis(view.x_axis(), codes, 8);
+    view.y_axis()->setRange(values);
+    view.finish();
+    QApplication::processEvents();
+}
 
 TEST(TextMarks, ChosenAsideTheyLookAsChosenInTheDrawing) {
     test::ScopedSetting<std::size_t> restore(TextMarks::chosen_aside_from, TextMarks::chosen_aside_from);
@@ -69,19 +86,9 @@ TEST(TextMarks, ARedrawOfTheSameViewKeepsItsChoiceUntilTheViewOrTheMarksChange) 
     // A mark added, or another view, must choose again.
     test::ScopedSetting<std::size_t> aside(TextMarks::chosen_aside_from, 0);
     ChartView view;
-    view.resize(600, 400);
-    view.show();
     TextMarks* marks = view.text_marks();
     const int style = marks->style(view.font(), Qt::red, Qt::AlignLeft);
-    QStringList codes;
-    for (int i = 0; i < 400; ++i) {
-        codes << QStringLiteral("P%1").arg(i);
-        marks->add(style, i, 100 + (i * 37) % 300, QStringLiteral("X"));
-    }
-    view.set_category_axis(view.x_axis(), codes, 8);
-    view.y_axis()->setRange(0, 1000);
-    view.finish();
-    QApplication::processEvents();
+    show_chart(view, {600, 400}, 400, {0, 1000}, [&](int i) { marks->add(style, i, 100 + (i * 37) % 300, QStringLiteral("X")); });
     const auto picture = [&] {
         view.replot();
         return view.plot()->grab().toImage();
@@ -101,19 +108,11 @@ TEST(TextMarks, ANewChartShowsAtOnceAndItsMarksFollowOnceChosen) {
     // and the plot is drawn again, with them, as soon as they are chosen.
     test::ScopedSetting<std::size_t> aside(TextMarks::chosen_aside_from, 0);
     ChartView view;
-    view.resize(800, 500);
-    view.show();
     TextMarks* marks = view.text_marks();
     const int style = marks->style(view.font(), Qt::red, Qt::AlignLeft);
-    QStringList codes;
-    for (int i = 0; i < 20000; ++i) {
-        codes << QStringLiteral("P%1").arg(i);
+    show_chart(view, {800, 500}, 20000, {-10, 520}, [&](int i) {
         for (int k = 0; k < 20; ++k) marks->add(style, i, (i * 7919 + k * 104729) % 1000 * 0.5, QStringLiteral("X"));
-    }
-    view.set_category_axis(view.x_axis(), codes, 8);
-    view.y_axis()->setRange(-10, 520);
-    view.finish();
-    QApplication::processEvents();
+    });
     const QImage with_marks = view.plot()->grab().toImage();
     const QCPRange full_x = view.x_axis()->range(), full_y = view.y_axis()->range();
 
