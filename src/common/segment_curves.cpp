@@ -153,6 +153,11 @@ void SegmentCurve::draw(QCPPainter* painter) {
     // Only the points inside the key range, with a margin of the widest line drawn.
     const double margin = std::abs(key->pixelToCoord(0) - key->pixelToCoord(thick + 8.0));
     const auto [first_point, end_point] = visible_points(key->range().lower - margin, key->range().upper + margin);
+    // Room for every line at once: a list of a hundred thousand lines grown step by step is
+    // copied again and again, into memory touched for the first time (a chart's first drawing).
+    const qsizetype most = qsizetype(end_point - first_point) / 2 + 1;
+    if (dash_rows) upright_dashes.reserve(most);
+    else if (!as_rects) lines.reserve(most);
     const auto points_end = mDataContainer->constBegin() + end_point;
     for (auto it = mDataContainer->constBegin() + first_point; it != points_end; ++it) {
         if (!std::isfinite(it->key) || !std::isfinite(it->value)) {
