@@ -33,7 +33,7 @@ void CategoryTicker::generate(const QCPRange& range, const QLocale&, QChar, int,
             if (!height_counts) {
                 // Labels along the axis: their width counts. Sample to keep this cheap.
                 const qsizetype stride = std::max<qsizetype>(1, labels_.size() / 2000);
-                for (qsizetype i = 0; i < labels_.size(); i += stride) widest = std::max<double>(widest, fm.horizontalAdvance(labels_[i]));
+                for (qsizetype i = 0; i < labels_.size(); i += stride) widest = std::max<double>(widest, fm.horizontalAdvance(labels_.at(i)));
             }
             label_extent_ = (height_counts ? fm.height() : widest) + 2;
             extent_font_ = axis_->tickLabelFont();
@@ -51,7 +51,9 @@ void CategoryTicker::generate(const QCPRange& range, const QLocale&, QChar, int,
     bool hidden_done = !hidden_in_view;
     const auto put = [&](long long i, bool labelled) {
         ticks.append(double(i));
-        if (tickLabels) tickLabels->append(labelled ? labels_[qsizetype(i)] : QString());
+        // Read with at(): the labels are shared with the chart's codes, and a non-const [] would
+        // copy them all (80,000 of them after a big load).
+        if (tickLabels) tickLabels->append(labelled ? labels_.at(qsizetype(i)) : QString());
     };
     for (long long i = (first + step - 1) / step * step; i <= last; i += step) {
         if (!hidden_done && hidden_ <= i) {

@@ -132,7 +132,8 @@ private:
         QPointF corner;  // of the text's picture
         TakenBox box;
     };
-    // Whether the mark is within reach of the view; its place in any case.
+    // Whether the mark is within reach of the view. Its anchor (x, y) is set in any case, the
+    // rest only when it is.
     Q_ALWAYS_INLINE bool place(const View& v, const Mark& m, Placed& at);
     TextRoom room_;  // the room the texts of a choice take
 
