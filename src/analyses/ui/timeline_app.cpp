@@ -213,9 +213,7 @@ void TimelineApp::search_code() {
     // when it stands so, only the highlight moves (a big cohort is not worked out again).
     if (drawn_options_ && *drawn_options_ == options(TimelineView::Screen) && drawn_labels_ == DRUG_ID_MAPPING &&
         chart_->nav_bar()->at_fresh_home()) {
-        std::optional<int> at;
-        if (highlight_idx_ && timeline_ && *highlight_idx_ < timeline_->patients.size()) at = int(*highlight_idx_);
-        chart_->show_highlight(at, 8);
+        drawing_->show_highlight(highlight_idx_);
     } else {
         process_and_plot();
     }

@@ -23,6 +23,7 @@ QColor rgb(std::uint32_t v, double alpha = 1) {
 
 // Entries (with the enrollment curve's) that fit under the plot; more go to the side list.
 constexpr std::size_t kEntriesUnderThePlot = 13;
+constexpr double kHighlightLabelPt = 8;  // the highlighted code, as the axis labels
 
 QIcon swatch_icon(const chart::SwatchEntry& e) {
     QPixmap pixmap(24, 12);
@@ -75,6 +76,16 @@ void TimelineChart::clear() {
     timeline_.reset();
     period_lines_ = gap_lines_ = 0;
     view_->finish();
+}
+
+void TimelineChart::show_highlight(std::optional<std::size_t> highlight) {
+    std::optional<int> at;
+    if (highlight && timeline_ && *highlight < timeline_->patients.size()) at = int(*highlight);
+    try {
+        view_->show_highlight(at, kHighlightLabelPt);
+    } catch (...) {
+        view_->show_highlight(std::nullopt);  // the chart stands without the highlight
+    }
 }
 
 void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& labels,
@@ -184,7 +195,7 @@ void TimelineChart::draw(std::shared_ptr<const Timeline> t, const DrugLabels& la
     update_caps();
     if (highlight && *highlight < tl.patients.size()) {
         try {
-            view_->set_highlight(int(*highlight), 8);
+            view_->set_highlight(int(*highlight), kHighlightLabelPt);
         } catch (...) {
             // the chart stands without the highlight
         }

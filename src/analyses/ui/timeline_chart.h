@@ -26,6 +26,8 @@ public:
 
     // Clears the view and draws from scratch.
     void draw(std::shared_ptr<const Timeline> t, const DrugLabels& labels, std::optional<std::size_t> highlight);
+    // Moves the highlight on the chart as drawn (nothing else is drawn again).
+    void show_highlight(std::optional<std::size_t> highlight);
     void clear();
 
     chart::ChartView* view() const { return view_; }
